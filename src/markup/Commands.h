@@ -1,0 +1,70 @@
+#pragma once
+
+// The rules of the marker commands of a language page, the Enter key and
+// copying between languages: text, caret and per-language state in; the
+// change to make and the new state out. The window applies the result.
+
+#include "markup/MarkupEdit.h"
+#include "schema/Language.h"
+
+#include <QList>
+#include <QStringView>
+
+#include <optional>
+
+// The per-language state of the marker buttons. At most one of the three
+// justification flags is on; colorOn is independent of them.
+struct LanguageFlags
+{
+    bool leftJusOn = false;
+    bool centOn = false;
+    bool rightJusOn = false;
+    bool colorOn = false;
+
+    friend bool operator==(const LanguageFlags &, const LanguageFlags &) = default;
+};
+
+// The window's Boolean negation, with which the buttons flip their flags.
+bool Toggle(bool Data);
+
+enum class Justification { Left, Center, Right };
+
+// A click of a justification button: flips the flags and returns the marker
+// insertion at the caret, or nothing when the click switched the button off.
+std::optional<MarkupEdit> justifyClick(Justification justification, LanguageFlags &flags,
+                                       QStringView text, qsizetype caret);
+
+struct ColourClick
+{
+    bool unlockBoxes = false;         // colour entry switched on: enable the boxes and OK
+    std::optional<MarkupEdit> insert; // colour entry switched off: the colour reset marker
+};
+
+// A click of the colour button. The reset marker leaves the caret after the
+// whole marker, so that what is typed next is not swallowed by it.
+ColourClick colourClick(LanguageFlags &flags, QStringView text, qsizetype caret);
+
+// Whether a colour box's text is a number that rounds to 0 to 255.
+bool colourBoxPasses(QStringView boxText);
+
+inline constexpr QStringView ColourCheckMessage =
+    u"You must enter values between 0 and 255 for the RGB boxes.";
+inline constexpr QStringView ColourCheckTitle = u"Error.";
+// What the boxes read after a colour marker was inserted.
+inline constexpr QStringView ColourBoxReset = u"0";
+
+// A click of OK: the colour marker built from the box texts exactly as typed,
+// inserted at the caret with the caret after it; nothing when a box fails.
+std::optional<MarkupEdit> colourOkClick(QStringView red, QStringView green, QStringView blue,
+                                        QStringView text, qsizetype caret);
+
+// The Enter key: a line break at the caret, or the marker just before the
+// caret turned into the next stronger one (line break, paragraph, page
+// break), the caret right after the marker written.
+MarkupEdit enterKey(QStringView text, qsizetype caret);
+
+// The character code of the Enter key as a rich text box reports it.
+inline constexpr int EnterKeyCode = 13;
+
+// The languages that copying from source writes, in the order it writes them.
+QList<Language> copyTargets(Language source);

@@ -1,0 +1,44 @@
+#include "markup/Markers.h"
+
+#include <initializer_list>
+
+namespace Markers {
+namespace {
+
+QString joined(std::initializer_list<QStringView> parts)
+{
+    qsizetype size = 0;
+    for (QStringView part : parts)
+        size += part.size();
+    QString result;
+    result.reserve(size);
+    for (QStringView part : parts)
+        result.append(part);
+    return result;
+}
+
+} // namespace
+
+QString colour(QStringView red, QStringView green, QStringView blue)
+{
+    return joined({ColourOpen, red, ColourSeparator, green, ColourSeparator, blue, Close});
+}
+
+QString colourLabel(QStringView red, QStringView green, QStringView blue)
+{
+    return joined({u"(R:", red, u",G:", green, u",B:", blue, u") "});
+}
+
+QString font(QStringView name)
+{
+    return joined({FontOpen, name, Close});
+}
+
+QString title(QStringView title, Language language)
+{
+    if (language == Language::Italian)
+        return joined({TitleOpen, Escape, title, Close});
+    return joined({TitleOpen, title, Close});
+}
+
+} // namespace Markers
