@@ -9,7 +9,6 @@
 
 #include <QList>
 #include <QStringView>
-
 #include <optional>
 
 // The per-language state of the marker buttons. At most one of the three
@@ -27,7 +26,12 @@ struct LanguageFlags
 // The window's Boolean negation, with which the buttons flip their flags.
 bool Toggle(bool Data);
 
-enum class Justification { Left, Center, Right };
+enum class Justification
+{
+    Left,
+    Center,
+    Right
+};
 
 // A click of a justification button: flips the flags and returns the marker
 // insertion at the caret, or nothing when the click switched the button off.

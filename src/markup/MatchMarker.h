@@ -4,11 +4,20 @@
 // of a colour marker.
 
 #include <QStringView>
-
 #include <cstdint>
 #include <optional>
 
-enum class MarkerKind { None, LeftJustify, RightJustify, Center, Colour, LineBreak, Paragraph, PageBreak };
+enum class MarkerKind
+{
+    None,
+    LeftJustify,
+    RightJustify,
+    Center,
+    Colour,
+    LineBreak,
+    Paragraph,
+    PageBreak
+};
 
 struct MarkerMatch
 {

@@ -1,0 +1,123 @@
+#include "markup/Commands.h"
+
+#include "markup/Markers.h"
+#include "markup/MatchMarker.h"
+
+#include <algorithm>
+
+namespace {
+
+// A caret that a box reports beyond its text stands at the end of it.
+qsizetype clampedCaret(QStringView text, qsizetype caret)
+{
+    return std::clamp<qsizetype>(caret, 0, text.size());
+}
+
+MarkupEdit insertAt(QStringView text, qsizetype caret, QStringView marker)
+{
+    const qsizetype position = clampedCaret(text, caret);
+    return {position, 0, marker.toString(), position + marker.size()};
+}
+
+MarkupEdit replaceBefore(qsizetype caret, QStringView old, QStringView marker)
+{
+    const qsizetype position = caret - old.size();
+    return {position, old.size(), marker.toString(), position + marker.size()};
+}
+
+struct JustificationRule
+{
+    bool LanguageFlags::*own;
+    // The flags that a switched-on button turns off, the first one found on.
+    bool LanguageFlags::*offFirst;
+    bool LanguageFlags::*offSecond;
+    QStringView marker;
+};
+
+JustificationRule ruleFor(Justification justification)
+{
+    switch (justification) {
+    case Justification::Left:
+        return {&LanguageFlags::leftJusOn, &LanguageFlags::rightJusOn, &LanguageFlags::centOn,
+                Markers::LeftJustify};
+    case Justification::Center:
+        return {&LanguageFlags::centOn, &LanguageFlags::leftJusOn, &LanguageFlags::rightJusOn,
+                Markers::Center};
+    case Justification::Right:
+        break;
+    }
+    return {&LanguageFlags::rightJusOn, &LanguageFlags::leftJusOn, &LanguageFlags::centOn,
+            Markers::RightJustify};
+}
+
+} // namespace
+
+bool Toggle(bool Data)
+{
+    return !Data;
+}
+
+std::optional<MarkupEdit> justifyClick(Justification justification, LanguageFlags &flags,
+                                       QStringView text, qsizetype caret)
+{
+    const JustificationRule rule = ruleFor(justification);
+    bool &own = flags.*rule.own;
+    own = Toggle(own);
+    if (!own)
+        return std::nullopt;
+
+    bool &first = flags.*rule.offFirst;
+    bool &second = flags.*rule.offSecond;
+    if (first)
+        first = Toggle(first);
+    else if (second)
+        second = Toggle(second);
+    return insertAt(text, caret, rule.marker);
+}
+
+ColourClick colourClick(LanguageFlags &flags, QStringView text, qsizetype caret)
+{
+    flags.colorOn = Toggle(flags.colorOn);
+    if (flags.colorOn)
+        return {true, std::nullopt};
+    return {false, insertAt(text, caret, Markers::ColourReset)};
+}
+
+bool colourBoxPasses(QStringView boxText)
+{
+    const std::optional<int> number = readColourNumber(boxText);
+    return number && *number >= 0 && *number <= 255;
+}
+
+std::optional<MarkupEdit> colourOkClick(QStringView red, QStringView green, QStringView blue,
+                                        QStringView text, qsizetype caret)
+{
+    if (!colourBoxPasses(red) || !colourBoxPasses(green) || !colourBoxPasses(blue))
+        return std::nullopt;
+    return insertAt(text, caret, Markers::colour(red, green, blue));
+}
+
+MarkupEdit enterKey(QStringView text, qsizetype caret)
+{
+    const qsizetype position = clampedCaret(text, caret);
+    const QStringView before = text.first(position);
+    if (before.endsWith(Markers::LineBreak))
+        return replaceBefore(position, Markers::LineBreak, Markers::Paragraph);
+    // After a page break, the strongest marker, the next Enter starts over
+    // with a line break of its own.
+    if (before.endsWith(Markers::PageBreak))
+        return insertAt(text, position, Markers::LineBreak);
+    if (before.endsWith(Markers::Paragraph))
+        return replaceBefore(position, Markers::Paragraph, Markers::PageBreak);
+    return insertAt(text, position, Markers::LineBreak);
+}
+
+QList<Language> copyTargets(Language source)
+{
+    QList<Language> targets;
+    for (const LanguageInfo &info : Languages) {
+        if (info.language != source)
+            targets.append(info.language);
+    }
+    return targets;
+}
