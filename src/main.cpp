@@ -1,11 +1,14 @@
+#include "ui/frmMain.h"
+
 #include <QApplication>
-#include <QWidget>
+
+using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("The Scrivant by Tallowmark"));
+    QApplication::setApplicationName(u"The Scrivant"_s);
+    frmMain window;
     window.show();
     return app.exec();
 }

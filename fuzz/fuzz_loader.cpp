@@ -1,0 +1,246 @@
+// Loading arbitrary bytes as a schema file. A load either fails, giving whole
+// sections up to and including the first that does not fit, or gives exactly
+// four complete sections, and it gives what a reading of the file by the
+// format's rules, position by position, gives. An accepted file, applied to
+// a document, saved and loaded again, gives back the same document.
+
+#include "FuzzCheck.h"
+#include "schema/SchemaFile.h"
+#include "schema/SchemaLoader.h"
+#include "schema/Windows1252.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cstdint>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The window's font list.
+const QStringList &fontList()
+{
+    static const QStringList list = {u"Papyrus14"_s, u"Papyrus20"_s, u"SmallFont10"_s,
+                                     u"MediumFont14"_s, u"MediumFont16"_s};
+    return list;
+}
+
+// What the window holds before loading: a font that is not in the list, and
+// an empty English title beside three others, so that sections without a
+// title marker are seen against both.
+const SchemaDocument &priorDocument()
+{
+    static const SchemaDocument document = [] {
+        SchemaDocument prior;
+        prior.schemaName = u"prior"_s;
+        prior.folder = u"/prior"_s;
+        prior.fontName = u"Font"_s;
+        prior.entry(Language::English) = {QString(), u"prior English"_s};
+        prior.entry(Language::French) = {u"prior French title"_s, u"prior French"_s};
+        prior.entry(Language::German) = {u"prior German title"_s, QString()};
+        prior.entry(Language::Italian) = {u"prior Italian title"_s, u"prior Italian"_s};
+        return prior;
+    }();
+    return document;
+}
+
+const QDateTime &moment()
+{
+    static const QDateTime stamp(QDate(2005, 9, 1), QTime(14, 5, 9), Qt::UTC);
+    return stamp;
+}
+
+// The index that loading selects for a font name: the first entry equal to
+// it without regard to case.
+std::optional<qsizetype> listIndexOf(const QString &fontName)
+{
+    for (qsizetype i = 0; i < fontList().size(); ++i) {
+        if (fontName.compare(fontList()[i], Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return std::nullopt;
+}
+
+// The format's reading rules, with positions counted from 1 as they are
+// stated: the text from position p on, and the first position of a
+// character (one past the end when there is none).
+QStringView fromPosition(QStringView text, qsizetype p)
+{
+    return p > text.size() ? QStringView() : text.sliced(p - 1);
+}
+
+qsizetype positionOf(QStringView text, QChar c, qsizetype within)
+{
+    for (qsizetype p = 1; p <= std::min(within, text.size()); ++p)
+        if (text[p - 1] == c)
+            return p;
+    return 0;
+}
+
+SectionResult referenceSection(QStringView section, Language language)
+{
+    SectionResult result;
+    const qsizetype space = positionOf(section, u' ', 20);
+    const qsizetype p = space == 0 ? 21 : space;
+    QStringView t = fromPosition(section, p + 22);
+
+    qsizetype g = positionOf(t, u'>', t.size());
+    if (g == 0)
+        g = t.size() + 1;
+    if (g - 9 < 0)
+        return result;
+    result.fontIndex = listIndexOf(t.sliced(8, g - 9).toString());
+    t = fromPosition(t, g + 3);
+
+    if (t.mid(3, 5).compare(u"title"_s, Qt::CaseInsensitive) == 0) {
+        g = positionOf(t, u'>', t.size());
+        if (g == 0)
+            g = t.size() + 1;
+        const qsizetype first = language == Language::Italian ? 12 : 10;
+        if (g - first < 0)
+            return result;
+        result.title = t.sliced(first - 1, g - first).toString();
+        t = fromPosition(t, g + 3);
+    }
+
+    const qsizetype dropped = language == Language::Italian ? 1 : 3;
+    if (t.size() < dropped)
+        return result;
+    result.body = t.chopped(dropped).toString();
+    return result;
+}
+
+LoadResult referenceLoad(QByteArrayView bytes)
+{
+    const QString text = Windows1252::decode(bytes);
+    LoadResult result;
+    result.failed = true;
+
+    // Lines end at CR LF; after the last one nothing is left over.
+    QStringList lines;
+    for (qsizetype start = 0; start < text.size();) {
+        const qsizetype end = text.indexOf(u"\r\n"_s, start);
+        lines.append(text.mid(start, end < 0 ? -1 : end - start));
+        start = end < 0 ? text.size() : end + 2;
+    }
+    if (lines.size() < 3)
+        return result;
+
+    QStringList sections;
+    for (qsizetype i = 3; i < lines.size(); ++i) {
+        if (lines[i].startsWith(u"lang_"_s)) {
+            if (sections.size() == 4)
+                return result;
+            sections.append(lines[i]);
+        } else if (sections.isEmpty()) {
+            return result;
+        } else {
+            sections.last() += u"\r\n"_s + lines[i];
+        }
+    }
+
+    for (int i = 0; i < 4; ++i) {
+        const QString section = i < sections.size() ? sections[i] : QString();
+        result.sections.append(referenceSection(section, languageAt(i)));
+        if (!result.sections.constLast().complete())
+            return result;
+    }
+    result.failed = false;
+    return result;
+}
+
+// An empty title writes no title marker, so a body whose characters 4 to 8
+// spell "title" is read back as a title marker: the one text of a loaded
+// document that the format cannot carry.
+bool bodyPassesForTitle(const LanguageEntry &entry)
+{
+    return entry.title.isEmpty() &&
+           entry.body.mid(3, 5).compare(u"title"_s, Qt::CaseInsensitive) == 0;
+}
+
+void checkShape(const LoadResult &result)
+{
+    FUZZ_CHECK(result.sections.size() <= qsizetype(LanguageCount));
+    for (qsizetype i = 0; i < result.sections.size(); ++i) {
+        const SectionResult &section = result.sections[i];
+        if (section.fontIndex)
+            FUZZ_CHECK(*section.fontIndex >= 0 && *section.fontIndex < fontList().size());
+        if (i + 1 < result.sections.size())
+            FUZZ_CHECK(section.complete());
+    }
+    if (result.failed)
+        FUZZ_CHECK(result.sections.isEmpty() || !result.sections.constLast().complete());
+    else
+        FUZZ_CHECK(result.sections.size() == qsizetype(LanguageCount) &&
+                   result.sections.constLast().complete());
+}
+
+// Applying writes only what the sections give, in language order.
+void checkApplied(const LoadResult &result, const SchemaDocument &document)
+{
+    const SchemaDocument &prior = priorDocument();
+    FUZZ_CHECK(document.schemaName == prior.schemaName && document.folder == prior.folder);
+
+    QString font = prior.fontName;
+    for (qsizetype i = 0; i < qsizetype(LanguageCount); ++i) {
+        const LanguageEntry &entry = document.entries[std::size_t(i)];
+        const LanguageEntry &before = prior.entries[std::size_t(i)];
+        if (i >= result.sections.size()) {
+            FUZZ_CHECK(entry == before);
+            continue;
+        }
+        const SectionResult &section = result.sections[i];
+        if (section.fontIndex)
+            font = fontList()[*section.fontIndex];
+        FUZZ_CHECK(entry.title == section.title.value_or(before.title));
+        FUZZ_CHECK(entry.body == section.body.value_or(before.body));
+    }
+    FUZZ_CHECK(document.fontName == font);
+}
+
+void checkRoundTrip(const SchemaDocument &document)
+{
+    // Every byte decodes to a character of the code page.
+    FUZZ_CHECK(!findUnencodable(document));
+    const QByteArray saved = Windows1252::encode(schemaFileText(document, moment()));
+    const LoadResult again = loadSchemaBytes(saved, fontList());
+    checkShape(again);
+    for (const LanguageInfo &info : Languages)
+        if (bodyPassesForTitle(document.entry(info.language)))
+            return;
+    FUZZ_CHECK(again.loaded());
+
+    const std::optional<qsizetype> fontIndex = listIndexOf(document.fontName);
+    for (const LanguageInfo &info : Languages) {
+        const LanguageEntry &entry = document.entry(info.language);
+        const SectionResult &section = again.sections[indexOf(info.language)];
+        FUZZ_CHECK(section.fontIndex == fontIndex);
+        FUZZ_CHECK(section.title ==
+                   (entry.title.isEmpty() ? std::nullopt : std::optional<QString>(entry.title)));
+        FUZZ_CHECK(section.body == entry.body);
+    }
+
+    SchemaDocument back = document;
+    applyLoad(again, fontList(), back);
+    FUZZ_CHECK(back == document);
+    FUZZ_CHECK(Windows1252::encode(schemaFileText(back, moment())) == saved);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArrayView bytes(data, qsizetype(size));
+    const LoadResult result = loadSchemaBytes(bytes, fontList());
+    checkShape(result);
+    const LoadResult reference = referenceLoad(bytes);
+    FUZZ_CHECK(result.failed == reference.failed && result.sections == reference.sections);
+
+    SchemaDocument document = priorDocument();
+    applyLoad(result, fontList(), document);
+    checkApplied(result, document);
+
+    if (result.loaded())
+        checkRoundTrip(document);
+    return 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// Putting a rendered preview into a preview box, and rendering a box in place.
+
+#include "preview/RenderPreview.h"
+
+class RichTextBox;
+
+// Makes the box show the rendering, in one update of its document: the text
+// with the colours of its runs, the alignments, one layout, then the caret
+// (the start of the text when the rendering sets none). Where the box shows
+// an earlier rendering, only the stretch in which the two differ is written
+// and only paragraphs whose alignment changes are touched, so that the rest
+// keeps its layout. A preview box raises Change once when its text changes.
+void applyPreview(RichTextBox &box, const PreviewRendering &rendering);
+
+// Renders the marked-up text that stands in the box in its place. A text
+// without any marker is left as it is: no write of any kind is made.
+void RenderPreview(RichTextBox &box);

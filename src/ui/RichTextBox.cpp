@@ -1,0 +1,271 @@
+#include "ui/RichTextBox.h"
+
+#include <QKeyEvent>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+
+namespace {
+
+constexpr int FirstPreviewIndex = 4;
+constexpr QChar ParagraphBreak = u'\r';
+
+// The characters that the document turns into a paragraph break when they
+// are inserted; a CR LF pair makes one break.
+bool breaksParagraph(QChar c)
+{
+    return c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator || c == u'\xfdd0' ||
+           c == u'\xfdd1';
+}
+
+// The text as the document will hold it, read back through Text.
+QString withParagraphBreaks(const QString &text)
+{
+    if (std::none_of(text.cbegin(), text.cend(),
+                     [](QChar c) { return breaksParagraph(c) && c != ParagraphBreak; }))
+        return text;
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!breaksParagraph(c)) {
+            result.append(c);
+            continue;
+        }
+        result.append(ParagraphBreak);
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+    }
+    return result;
+}
+
+// A key that Qt reports with text but that is a shortcut rather than a typed
+// character. Windows reports AltGr as Control with Alt; that still types.
+bool isShortcut(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    return (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !(modifiers & Qt::AltModifier);
+}
+
+// The key that types code, for a character that a KeyPress handler replaced.
+Qt::Key keyTyping(int code)
+{
+    switch (code) {
+    case '\r':
+        return Qt::Key_Return;
+    case '\t':
+        return Qt::Key_Tab;
+    case '\b':
+        return Qt::Key_Backspace;
+    default:
+        return Qt::Key_unknown;
+    }
+}
+
+} // namespace
+
+RichTextBox::RichTextBox(int index, QWidget *parent) : QTextEdit(parent), m_index(index)
+{
+    setAcceptRichText(false);
+    keepUnshaped();
+    if (m_index >= FirstPreviewIndex)
+        document()->setUndoRedoEnabled(false);
+    connect(document(), &QTextDocument::contentsChange, this, &RichTextBox::onContentsChange);
+    connect(document(), &QTextDocument::contentsChanged, this, &RichTextBox::onContentsChanged);
+}
+
+QString RichTextBox::Text() const
+{
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, ParagraphBreak);
+    return text;
+}
+
+bool RichTextBox::readsBackAsWritten(QStringView text)
+{
+    return std::none_of(text.cbegin(), text.cend(),
+                        [](QChar c) { return breaksParagraph(c) && c != ParagraphBreak; });
+}
+
+void RichTextBox::setText(const QString &text)
+{
+    const QString wanted = withParagraphBreaks(text);
+    const QString current = Text();
+
+    // Only the middle that differs is replaced, so that the write is one small
+    // undo step and the rest of the document keeps its layout and highlighting.
+    const qsizetype shorter = std::min(current.size(), wanted.size());
+    const qsizetype prefix =
+        std::mismatch(current.cbegin(), current.cbegin() + shorter, wanted.cbegin()).first -
+        current.cbegin();
+    const qsizetype suffix =
+        std::mismatch(current.crbegin(), current.crbegin() + (shorter - prefix), wanted.crbegin())
+            .first -
+        current.crbegin();
+
+    if (prefix + suffix == current.size() && prefix + suffix == wanted.size()) {
+        // A write is a change even when it leaves the text as it was.
+        emit Change(m_index);
+        return;
+    }
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.setPosition(int(prefix));
+    cursor.setPosition(int(current.size() - suffix), QTextCursor::KeepAnchor);
+    cursor.insertText(wanted.sliced(prefix, wanted.size() - suffix - prefix));
+    cursor.endEditBlock();
+}
+
+qsizetype RichTextBox::SelStart() const
+{
+    return textCursor().selectionStart();
+}
+
+void RichTextBox::setSelStart(qsizetype offset)
+{
+    QTextCursor cursor = textCursor();
+    const qsizetype end = document()->characterCount() - 1;
+    cursor.setPosition(int(std::clamp<qsizetype>(offset, 0, end)));
+    setTextCursor(cursor);
+}
+
+void RichTextBox::setSelLength(qsizetype length)
+{
+    QTextCursor cursor = textCursor();
+    const qsizetype start = cursor.selectionStart();
+    const qsizetype end = document()->characterCount() - 1;
+    cursor.setPosition(int(start));
+    cursor.setPosition(
+        int(std::clamp<qsizetype>(start + std::max<qsizetype>(length, 0), start, end)),
+        QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void RichTextBox::setSelColor(std::uint32_t colour)
+{
+    QTextCharFormat format;
+    format.setForeground(colorOf(colour));
+    mergeCurrentCharFormat(format);
+}
+
+void RichTextBox::setSelAlignment(int alignment)
+{
+    QTextBlockFormat format;
+    format.setAlignment(alignmentOf(alignment));
+    textCursor().mergeBlockFormat(format);
+}
+
+void RichTextBox::SetFocus()
+{
+    setFocus(Qt::OtherFocusReason);
+}
+
+const PreviewRendering *RichTextBox::shownRendering() const
+{
+    return m_shownRendering ? &*m_shownRendering : nullptr;
+}
+
+void RichTextBox::setShownRendering(PreviewRendering rendering)
+{
+    m_shownRendering = std::move(rendering);
+}
+
+Qt::Alignment RichTextBox::alignmentOf(int selAlignment)
+{
+    switch (selAlignment) {
+    case 1:
+        return Qt::AlignRight;
+    case 2:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+QColor RichTextBox::colorOf(std::uint32_t selColor)
+{
+    return QColor(int(selColor & 0xff), int((selColor >> 8) & 0xff), int((selColor >> 16) & 0xff));
+}
+
+void RichTextBox::keyPressEvent(QKeyEvent *event)
+{
+    const QString typed = event->text();
+    if (typed.size() != 1 || isShortcut(*event)) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+
+    const int original = typed.front().unicode();
+    int code = original;
+    emit KeyPress(m_index, code);
+    if (code == 0) {
+        event->accept();
+        return;
+    }
+    // Shift+Enter would start a line inside the paragraph; the box knows only
+    // the CR that starts a new one.
+    const bool shiftEnter = code == '\r' && (event->modifiers() & Qt::ShiftModifier);
+    if (code == original && !shiftEnter) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent replaced(QEvent::KeyPress, keyTyping(code), Qt::NoModifier,
+                       QString(QChar(char16_t(code))));
+    QTextEdit::keyPressEvent(&replaced);
+    event->setAccepted(replaced.isAccepted());
+}
+
+void RichTextBox::changeEvent(QEvent *event)
+{
+    QTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        keepUnshaped();
+}
+
+void RichTextBox::keepUnshaped()
+{
+    QFont unshaped = document()->defaultFont();
+    if (unshaped.styleStrategy() & QFont::PreferNoShaping)
+        return;
+    unshaped.setStyleStrategy(
+        QFont::StyleStrategy(unshaped.styleStrategy() | QFont::PreferNoShaping));
+    document()->setDefaultFont(unshaped);
+}
+
+void RichTextBox::onContentsChange(int from, int removed, int added)
+{
+    m_shownRendering.reset();
+
+    // The reported stretch may reach over the document's closing paragraph
+    // end, which is no part of the text.
+    const qsizetype size = document()->characterCount() - 1;
+    const qsizetype start = std::clamp<qsizetype>(from, 0, m_text.size());
+    const qsizetype was = std::clamp<qsizetype>(removed, 0, m_text.size() - start);
+    const qsizetype now = std::clamp<qsizetype>(added, 0, size - start);
+    if (m_text.size() - was != size - now) {
+        const QString text = Text();
+        m_textChanged = m_textChanged || text != m_text;
+        m_text = text;
+        return;
+    }
+
+    QTextCursor cursor(document());
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(start + now), QTextCursor::KeepAnchor);
+    QString stretch = cursor.selectedText();
+    stretch.replace(QChar::ParagraphSeparator, ParagraphBreak);
+    if (QStringView(m_text).sliced(start, was) == stretch)
+        return;
+    m_text.replace(start, was, stretch);
+    m_textChanged = true;
+}
+
+void RichTextBox::onContentsChanged()
+{
+    if (!m_textChanged)
+        return;
+    m_textChanged = false;
+    emit Change(m_index);
+}

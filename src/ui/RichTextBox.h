@@ -1,0 +1,88 @@
+#pragma once
+
+// A rich text box of the window's rtbText array: Qt's text edit adapted to
+// the operations the commands use (Text, SelStart, SelLength, SelColor,
+// SelAlignment, SetFocus) and the notifications they handle (Change,
+// KeyPress). A carriage return alone separates paragraphs in Text.
+
+#include "preview/RenderPreview.h"
+
+#include <QColor>
+#include <QTextEdit>
+#include <cstdint>
+#include <optional>
+
+class RichTextBox : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    // index is the box's place in the rtbText array (0 to 3 editing boxes,
+    // 4 to 7 preview boxes). A preview box keeps no undo history.
+    explicit RichTextBox(int index, QWidget *parent = nullptr);
+
+    int index() const { return m_index; }
+
+    // The whole text, paragraphs separated by CR. Every character written
+    // reads back as written, except the paragraph breaks: a line feed, a CR
+    // LF pair and U+2029 (and U+FDD0, U+FDD1) are written as a CR.
+    QString Text() const;
+    // Replaces the whole text and raises Change once. In an editing box this
+    // is one undo step, and the undo history is kept.
+    void setText(const QString &text);
+
+    qsizetype SelStart() const;
+    // Puts the caret there with nothing selected; past the end means the end.
+    void setSelStart(qsizetype offset);
+    // Selects that many characters from SelStart, never past the end.
+    void setSelLength(qsizetype length);
+    // red + 256 * green + 65536 * blue
+    void setSelColor(std::uint32_t colour);
+    // 0 left, 1 right, 2 centre
+    void setSelAlignment(int alignment);
+    void SetFocus();
+
+    // The rendering that the box shows, as a preview box keeps it for its
+    // next refresh; nothing once anything else has changed the box's text or
+    // formatting.
+    const PreviewRendering *shownRendering() const;
+    void setShownRendering(PreviewRendering rendering);
+
+    // Whether Text reads text back exactly as it was written.
+    static bool readsBackAsWritten(QStringView text);
+
+    // The Qt alignment of a SelAlignment value; anything else counts as left.
+    static Qt::Alignment alignmentOf(int selAlignment);
+    // The Qt colour of a SelColor value.
+    static QColor colorOf(std::uint32_t selColor);
+
+signals:
+    // Raised once after every change of the text, typed or written.
+    void Change(int index);
+    // Raised for each typed character before the box takes it; a handler that
+    // sets code to 0 discards the character. Connect directly only.
+    void KeyPress(int index, int &code);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    // Keeps whatever font the box is given drawn without shaping where the
+    // script does not need it: a box relays out a whole paragraph at every
+    // change, and a body text is often one paragraph of thousands of
+    // characters.
+    void changeEvent(QEvent *event) override;
+
+private:
+    // Follows the document's text through each change that it reports, so
+    // that telling a change of the text from one of formatting alone reads
+    // only the stretch that changed.
+    void onContentsChange(int from, int removed, int added);
+    // Raises Change once the document has finished a change of its text.
+    void onContentsChanged();
+    void keepUnshaped();
+
+    int m_index;
+    // The text as it stands after the document's last finished change.
+    QString m_text;
+    bool m_textChanged = false;
+    std::optional<PreviewRendering> m_shownRendering;
+};

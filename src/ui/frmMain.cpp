@@ -1,0 +1,592 @@
+#include "ui/frmMain.h"
+
+#include "markup/Commands.h"
+#include "schema/SchemaFile.h"
+#include "schema/SchemaLoader.h"
+#include "ui/MarkupHighlighter.h"
+#include "ui/PreviewRefresh.h"
+#include "ui/RichTextBox.h"
+#include "ui/TabControl.h"
+#include "ui/Twips.h"
+#include "ui/WindowServices.h"
+#include "ui/WrapButton.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHelpEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QToolTip>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QStringView Caption = u"The Scrivant by Tallowmark[*]";
+constexpr int ClientWidth = 6315;
+constexpr int ClientHeight = 7065;
+constexpr qreal CaptionPointSize = 8;
+// The tab control's two rows of tabs; the pages' controls start below them.
+constexpr int TabRows = 2;
+constexpr int TabRowHeight = 360;
+
+constexpr std::array<QStringView, 5> FontList = {u"Papyrus14", u"Papyrus20", u"SmallFont10",
+                                                 u"MediumFont14", u"MediumFont16"};
+constexpr QStringView InitialFont = u"Font";
+constexpr QStringView InitialColourBox = u"0";
+constexpr QStringView PreviewToolTip = u"This is what your text will look like in-game";
+
+constexpr std::array<QStringView, LanguageCount> CopyToolTips = {
+    u"This copies the text currently in English to the French, German and Italian sections.",
+    u"This copies the text currently in French to the English, German and Italian sections.",
+    u"This copies the text currently in German to the French, English and Italian sections.",
+    u"This copies the text currently in Italian to the French, German and English sections.",
+};
+
+constexpr std::array<QStringView, 3> ColourLetters = {u"R", u"G", u"B"};
+constexpr std::array<QStringView, 3> ColourNames = {u"Red", u"Green", u"Blue"};
+
+// Places in the focus order, as the Tab key walks it. Labels and the frame
+// hold places too but never take the focus, so they are left out.
+constexpr int TxtLocFocus = 1;
+constexpr int TabMainFocus = 3;
+constexpr int EditingBoxFocus = 4; // + language
+constexpr int PreviewBoxFocus = 8; // + language
+constexpr int TxtNameFocus = 12;
+constexpr int CboFontFocus = 39;
+constexpr int CmdLoadFocus = 40;
+constexpr int CmdSaveFocus = 41;
+constexpr int TxtColorFocus = 42; // + 6 * language + component
+constexpr int CmdCopyFocus = 70;  // + language
+constexpr int CmdLocFocus = 74;
+constexpr std::array<int, LanguageCount> CmdLeftJusFocus = {14, 29, 33, 37};
+constexpr std::array<int, LanguageCount> CmdRightJusFocus = {18, 27, 31, 35};
+constexpr std::array<int, LanguageCount> CmdCentFocus = {17, 28, 32, 36};
+constexpr std::array<int, LanguageCount> CmdColorFocus = {19, 26, 30, 34};
+constexpr std::array<int, LanguageCount> CmdOKFocus = {68, 69, 67, 66};
+constexpr std::array<int, LanguageCount> TxtTitleFocus = {16, 21, 23, 25};
+
+QString objectNameAt(QStringView name, int index)
+{
+    return name.toString() + u'_' + QString::number(index);
+}
+
+} // namespace
+
+frmMain::frmMain(WindowServices *services, QWidget *parent) : QWidget(parent), m_services(services)
+{
+    if (!m_services) {
+        m_ownServices = std::make_unique<WindowServices>();
+        m_services = m_ownServices.get();
+    }
+    setObjectName(u"frmMain"_s);
+    setWindowTitle(Caption.toString());
+    // The controls are small and fixed; a slightly narrow face of the
+    // platform's own font keeps every caption whole inside them.
+    QFont captionFont = font();
+    captionFont.setPointSizeF(CaptionPointSize);
+    captionFont.setStretch(QFont::SemiCondensed);
+    setFont(captionFont);
+    setFixedSize(place(0, 0, ClientWidth, ClientHeight).size());
+
+    createControls();
+    setFocusOrder();
+    connectHandlers();
+
+    txtLoc->setFocus();
+    markUnchanged();
+}
+
+frmMain::~frmMain() = default;
+
+QRect frmMain::place(int left, int top, int width, int height) const
+{
+    return twipsRect(this, left, top, width, height);
+}
+
+QRect frmMain::placeOnPage(QWidget *page, int left, int top, int width, int height) const
+{
+    // Places on a page are measured from the tab control's top-left corner,
+    // which lies above and to the left of the page.
+    return place(left, top, width, height).translated(-page->mapTo(tabMain, QPoint(0, 0)));
+}
+
+void frmMain::createControls()
+{
+    Frame1 = new QGroupBox(u"Schema"_s, this);
+    Frame1->setObjectName(u"Frame1"_s);
+    Frame1->setGeometry(place(120, 0, 6135, 1455));
+
+    Label1 = new QLabel(u"Schema File Folder:"_s, Frame1);
+    Label1->setObjectName(u"Label1"_s);
+    Label1->setGeometry(place(120, 240, 5895, 255));
+
+    txtLoc = new QLineEdit(Frame1);
+    txtLoc->setObjectName(u"txtLoc"_s);
+    txtLoc->setGeometry(place(120, 480, 5535, 285));
+    txtLoc->setToolTip(u"Folder where the schema file will be saved to"_s);
+    txtLoc->setAccessibleName(u"Schema File Folder"_s);
+    Label1->setBuddy(txtLoc);
+
+    cmdLoc = new QPushButton(u"..."_s, Frame1);
+    cmdLoc->setObjectName(u"cmdLoc"_s);
+    cmdLoc->setGeometry(place(5640, 480, 375, 255));
+    cmdLoc->setAccessibleName(ChooserTitle.toString());
+
+    Label2 = new QLabel(u"Schema Name: (Do not include extension)"_s, Frame1);
+    Label2->setObjectName(u"Label2"_s);
+    Label2->setGeometry(place(120, 840, 5895, 255));
+
+    txtName = new QLineEdit(Frame1);
+    txtName->setObjectName(u"txtName"_s);
+    txtName->setGeometry(place(120, 1080, 5895, 285));
+    txtName->setToolTip(
+        u"The name of the schema file. No file extension is needed as it is added automatically."_s);
+    txtName->setAccessibleName(u"Schema Name"_s);
+    Label2->setBuddy(txtName);
+
+    Label4 = new QLabel(u"Font:"_s, this);
+    Label4->setObjectName(u"Label4"_s);
+    Label4->setGeometry(place(120, 1560, 495, 255));
+
+    cboFont = new QComboBox(this);
+    cboFont->setObjectName(u"cboFont"_s);
+    cboFont->setGeometry(place(720, 1560, 1575, 315));
+    cboFont->setEditable(true);
+    // Typed text is a font name of its own: it is neither completed from
+    // the list nor added to it.
+    cboFont->setCompleter(nullptr);
+    cboFont->setInsertPolicy(QComboBox::NoInsert);
+    for (QStringView font : FontList)
+        cboFont->addItem(font.toString());
+    cboFont->setCurrentIndex(-1);
+    cboFont->setEditText(InitialFont.toString());
+    cboFont->setToolTip(u"Fonts compatible with D:OR"_s);
+    cboFont->setAccessibleName(u"Font"_s);
+    Label4->setBuddy(cboFont);
+
+    cmdSave = new QPushButton(u"Save Schema"_s, this);
+    cmdSave->setObjectName(u"cmdSave"_s);
+    cmdSave->setGeometry(place(2400, 1560, 1215, 255));
+    cmdSave->setToolTip(u"Save the Current Schema File"_s);
+
+    cmdLoad = new QPushButton(u"Load Schema"_s, this);
+    cmdLoad->setObjectName(u"cmdLoad"_s);
+    cmdLoad->setGeometry(place(3720, 1560, 1215, 255));
+    cmdLoad->setToolTip(u"Load a Schema File"_s);
+
+    tabMain = new TabControl(TabRows, place(0, 0, 0, TabRowHeight).height(), this);
+    tabMain->setObjectName(u"tabMain"_s);
+    tabMain->setGeometry(place(120, 1920, 6135, 5055));
+    tabMain->setToolTip(PreviewToolTip.toString());
+
+    for (const LanguageInfo &info : Languages)
+        createPage(info.language);
+    for (const LanguageInfo &info : Languages) {
+        QWidget *page = tabMain->addPage(info.previewCaption.toString());
+        const int index = previewBoxIndex(info.language);
+        auto *box = new RichTextBox(index, page);
+        box->setObjectName(objectNameAt(u"rtbText", index));
+        box->setGeometry(placeOnPage(page, 120, 720, 5655, 4215));
+        box->setAccessibleName(info.name.toString() + u" preview"_s);
+        if (info.language == Language::English || info.language == Language::French)
+            box->setToolTip(PreviewToolTip.toString());
+        rtbText[std::size_t(index)] = box;
+    }
+    tabMain->setCurrentIndex(indexOf(Language::English));
+}
+
+void frmMain::createPage(Language language)
+{
+    const int i = indexOf(language);
+    const auto at = std::size_t(i);
+    const LanguageInfo &info = languageInfo(language);
+    QWidget *page = tabMain->addPage(info.name.toString());
+
+    const auto button = [&](QStringView name, QStringView caption, QStringView toolTip,
+                            const QRect &geometry) {
+        auto *control = new QPushButton(caption.toString(), page);
+        control->setObjectName(objectNameAt(name, i));
+        control->setGeometry(geometry);
+        control->setToolTip(toolTip.toString());
+        return control;
+    };
+
+    cmdLeftJus[at] = button(u"cmdLeftJus", u"Left Justify", u"Adds Left Justified Markers",
+                            placeOnPage(page, 120, 720, 975, 255));
+    cmdRightJus[at] = button(u"cmdRightJus", u"Right Justify", u"Adds Right Justified Markers",
+                             placeOnPage(page, 1080, 720, 975, 255));
+    cmdCent[at] = button(u"cmdCent", u"Center", u"Adds Centered Markers",
+                         placeOnPage(page, 120, 960, 975, 255));
+    // The English page has always spelt its tool tip the British way.
+    cmdColor[at] = button(u"cmdColor", u"Colour",
+                          language == Language::English ? u"Unlocks RGB Boxes for colour choice"
+                                                        : u"Unlocks RGB Boxes for color choice",
+                          placeOnPage(page, 1080, 960, 975, 255));
+
+    constexpr std::array<int, 3> colourLefts = {2160, 2880, 3600};
+    for (int component = 0; component < 3; ++component) {
+        const int k = colourBoxIndex(language, ColourComponent(component));
+        const auto c = std::size_t(component);
+        auto *label = new QLabel(ColourLetters[c].toString(), page);
+        label->setObjectName(objectNameAt(u"Label5", k));
+        label->setGeometry(placeOnPage(page, colourLefts[c], 720, 255, 255));
+        Label5[std::size_t(k)] = label;
+
+        auto *box = new QLineEdit(InitialColourBox.toString(), page);
+        box->setObjectName(objectNameAt(u"txtColor", k));
+        box->setGeometry(placeOnPage(page, colourLefts[c] + 120, 720, 495, 285));
+        box->setAccessibleName(ColourNames[c].toString());
+        box->setEnabled(false);
+        label->setBuddy(box);
+        txtColor[std::size_t(k)] = box;
+    }
+
+    cmdOK[at] =
+        button(u"cmdOK", u"OK", u"Adds Colour Markers", placeOnPage(page, 2280, 960, 1935, 255));
+    cmdOK[at]->setEnabled(false);
+
+    auto *copy = new WrapButton(u"Copy Text to all Other Languages"_s, page);
+    copy->setObjectName(objectNameAt(u"cmdCopy", i));
+    copy->setGeometry(placeOnPage(page, 4320, 720, 1455, 495));
+    copy->setToolTip(CopyToolTips[at].toString());
+    cmdCopy[at] = copy;
+
+    Label3[at] = new QLabel(u"Title:"_s, page);
+    Label3[at]->setObjectName(objectNameAt(u"Label3", i));
+    Label3[at]->setGeometry(placeOnPage(page, 120, 1320, 495, 255));
+
+    txtTitle[at] = new QLineEdit(page);
+    txtTitle[at]->setObjectName(objectNameAt(u"txtTitle", i));
+    txtTitle[at]->setGeometry(placeOnPage(page, 600, 1320, 5175, 285));
+    txtTitle[at]->setToolTip(u"Title to appear at the top of your text."_s);
+    txtTitle[at]->setAccessibleName(u"Title"_s);
+    Label3[at]->setBuddy(txtTitle[at]);
+
+    auto *box = new RichTextBox(editingBoxIndex(language), page);
+    box->setObjectName(objectNameAt(u"rtbText", editingBoxIndex(language)));
+    box->setGeometry(placeOnPage(page, 120, 1680, 5655, 3255));
+    box->setToolTip(u"Type your text here. This text will be modified and saved to the schema "
+                    u"file. You may add special syntax here manually."_s);
+    box->setAccessibleName(info.name.toString() + u" text"_s);
+    rtbText[std::size_t(editingBoxIndex(language))] = box;
+    m_highlighters[at] = new MarkupHighlighter(box->document());
+    box->viewport()->installEventFilter(this);
+
+    // Where controls overlap by a pixel or more, the one that takes input
+    // lies on top: the letters R, G and B stay readable to their left.
+    for (int component = 0; component < 3; ++component)
+        txtColor[std::size_t(colourBoxIndex(language, ColourComponent(component)))]->raise();
+    txtTitle[at]->raise();
+}
+
+void frmMain::setFocusOrder()
+{
+    std::vector<std::pair<int, QWidget *>> order = {
+        {TxtLocFocus, txtLoc},   {TabMainFocus, tabMain}, {TxtNameFocus, txtName},
+        {CboFontFocus, cboFont}, {CmdLoadFocus, cmdLoad}, {CmdSaveFocus, cmdSave},
+        {CmdLocFocus, cmdLoc},
+    };
+    for (const LanguageInfo &info : Languages) {
+        const int i = indexOf(info.language);
+        const auto at = std::size_t(i);
+        order.insert(order.end(), {
+                                      {EditingBoxFocus + i, rtbText[at]},
+                                      {PreviewBoxFocus + i, rtbText[at + PreviewBoxOffset]},
+                                      {CmdLeftJusFocus[at], cmdLeftJus[at]},
+                                      {CmdRightJusFocus[at], cmdRightJus[at]},
+                                      {CmdCentFocus[at], cmdCent[at]},
+                                      {CmdColorFocus[at], cmdColor[at]},
+                                      {CmdOKFocus[at], cmdOK[at]},
+                                      {CmdCopyFocus + i, cmdCopy[at]},
+                                      {TxtTitleFocus[at], txtTitle[at]},
+                                  });
+        for (int component = 0; component < 3; ++component) {
+            const int k = colourBoxIndex(info.language, ColourComponent(component));
+            order.emplace_back(TxtColorFocus + 6 * i + component, txtColor[std::size_t(k)]);
+        }
+    }
+    std::sort(order.begin(), order.end());
+    for (std::size_t at = 1; at < order.size(); ++at)
+        setTabOrder(order[at - 1].second, order[at].second);
+}
+
+void frmMain::connectHandlers()
+{
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdLoad, &QPushButton::clicked, this, &frmMain::cmdLoad_Click);
+    connect(cmdLoc, &QPushButton::clicked, this, &frmMain::cmdLoc_Click);
+    auto *save = new QShortcut(QKeySequence::Save, this);
+    connect(save, &QShortcut::activated, this, [this] { cmdSave_Click(); });
+    auto *load = new QShortcut(QKeySequence::Open, this);
+    connect(load, &QShortcut::activated, this, &frmMain::cmdLoad_Click);
+
+    for (int i = 0; i < int(LanguageCount); ++i) {
+        const auto at = std::size_t(i);
+        connect(cmdLeftJus[at], &QPushButton::clicked, this, [this, i] { cmdLeftJus_Click(i); });
+        connect(cmdCent[at], &QPushButton::clicked, this, [this, i] { cmdCent_Click(i); });
+        connect(cmdRightJus[at], &QPushButton::clicked, this, [this, i] { cmdRightJus_Click(i); });
+        connect(cmdColor[at], &QPushButton::clicked, this, [this, i] { cmdColor_Click(i); });
+        connect(cmdOK[at], &QPushButton::clicked, this, [this, i] { cmdOK_Click(i); });
+        connect(cmdCopy[at], &QPushButton::clicked, this, [this, i] { cmdCopy_Click(i); });
+        connect(txtTitle[at], &QLineEdit::textChanged, this, &frmMain::updateModified);
+    }
+    for (RichTextBox *box : rtbText) {
+        // The handler must change the code before the box looks at it again.
+        connect(box, &RichTextBox::KeyPress, this, &frmMain::rtbText_KeyPress,
+                Qt::DirectConnection);
+        connect(box, &RichTextBox::Change, this, &frmMain::rtbText_Change);
+        // Typing a tab into marked-up text has no use; Tab walks the controls.
+        box->setTabChangesFocus(true);
+    }
+    connect(txtLoc, &QLineEdit::textChanged, this, &frmMain::updateModified);
+    connect(txtName, &QLineEdit::textChanged, this, &frmMain::updateModified);
+    connect(cboFont, &QComboBox::currentTextChanged, this, &frmMain::updateModified);
+}
+
+bool frmMain::cmdSave_Click()
+{
+    if (const auto refusal = checkSchemaLocation(txtLoc->text(), txtName->text())) {
+        m_services->showMessage(this, MessageTitle.toString(), *refusal);
+        return false;
+    }
+    return Save(txtName->text(), txtLoc->text());
+}
+
+bool frmMain::Save(const QString &SchemaName, const QString &filename)
+{
+    SchemaDocument document = currentDocument();
+    document.schemaName = SchemaName;
+    document.folder = filename;
+    const SaveResult result = saveSchema(document, QDateTime::currentDateTime());
+    if (!result.saved) {
+        m_services->showMessage(this, MessageTitle.toString(), result.message);
+        return false;
+    }
+    markUnchanged();
+    return true;
+}
+
+void frmMain::cmdLoad_Click()
+{
+    if (const auto refusal = checkSchemaLocation(txtLoc->text(), txtName->text())) {
+        m_services->showMessage(this, MessageTitle.toString(), *refusal);
+        return;
+    }
+    Load(txtName->text(), txtLoc->text());
+}
+
+void frmMain::Load(const QString &SchemaName, const QString &filename)
+{
+    QStringList fontList;
+    for (int item = 0; item < cboFont->count(); ++item)
+        fontList.append(cboFont->itemText(item));
+    const LoadResult result = loadSchemaFile(schemaFilePath(filename, SchemaName), fontList);
+
+    // Each section writes its font, title and body in the order the file
+    // gives them, so that one that does not fit stops where it always has.
+    for (qsizetype i = 0; i < result.sections.size() && i < qsizetype(LanguageCount); ++i) {
+        const SectionResult &section = result.sections.at(i);
+        if (section.fontIndex)
+            cboFont->setCurrentIndex(int(*section.fontIndex));
+        if (section.title)
+            txtTitle[std::size_t(i)]->setText(*section.title);
+        if (section.body)
+            rtbText[std::size_t(i)]->setText(*section.body);
+    }
+    if (result.failed) {
+        m_services->showMessage(this, MessageTitle.toString(), LoadFailedMessage.toString());
+        return;
+    }
+    markUnchanged();
+}
+
+void frmMain::cmdLoc_Click()
+{
+    const QString FileName = m_services->chooseSchemaFile(this);
+    if (FileName.isEmpty())
+        return;
+    const QString FileTitle = QFileInfo(QDir::fromNativeSeparators(FileName)).fileName();
+    txtLoc->setText(FileName.first(FileName.size() - FileTitle.size()));
+    // The last four characters are the extension, whatever they are; a
+    // name too short to have one is taken whole.
+    constexpr qsizetype ExtensionLength = 4;
+    txtName->setText(FileTitle.size() >= ExtensionLength ? FileTitle.chopped(ExtensionLength)
+                                                         : FileTitle);
+}
+
+void frmMain::cmdLeftJus_Click(int Index)
+{
+    justify(Justification::Left, Index);
+}
+
+void frmMain::cmdCent_Click(int Index)
+{
+    justify(Justification::Center, Index);
+}
+
+void frmMain::cmdRightJus_Click(int Index)
+{
+    justify(Justification::Right, Index);
+}
+
+void frmMain::justify(Justification justification, int Index)
+{
+    RichTextBox *box = rtbText[std::size_t(Index)];
+    if (const auto edit =
+            justifyClick(justification, m_flags[std::size_t(Index)], box->Text(), box->SelStart()))
+        applyEdit(Index, *edit);
+}
+
+void frmMain::cmdColor_Click(int Index)
+{
+    RichTextBox *box = rtbText[std::size_t(Index)];
+    const ColourClick click =
+        colourClick(m_flags[std::size_t(Index)], box->Text(), box->SelStart());
+    if (click.unlockBoxes)
+        setColourEntryEnabled(Index, true);
+    if (click.insert)
+        applyEdit(Index, *click.insert);
+}
+
+void frmMain::cmdOK_Click(int Index)
+{
+    const Language language = languageAt(Index);
+    const auto boxText = [&](ColourComponent component) {
+        return txtColor[std::size_t(colourBoxIndex(language, component))]->text();
+    };
+    RichTextBox *box = rtbText[std::size_t(Index)];
+    const auto edit = colourOkClick(boxText(ColourComponent::Red), boxText(ColourComponent::Green),
+                                    boxText(ColourComponent::Blue), box->Text(), box->SelStart());
+    if (!edit) {
+        m_services->showMessage(this, ColourCheckTitle.toString(), ColourCheckMessage.toString());
+        return;
+    }
+    applyEdit(Index, *edit);
+    for (int component = 0; component < 3; ++component)
+        txtColor[std::size_t(colourBoxIndex(language, ColourComponent(component)))]->setText(
+            ColourBoxReset.toString());
+    setColourEntryEnabled(Index, false);
+}
+
+void frmMain::setColourEntryEnabled(int Index, bool enabled)
+{
+    const Language language = languageAt(Index);
+    for (int component = 0; component < 3; ++component)
+        txtColor[std::size_t(colourBoxIndex(language, ColourComponent(component)))]->setEnabled(
+            enabled);
+    cmdOK[std::size_t(Index)]->setEnabled(enabled);
+}
+
+void frmMain::applyEdit(int Index, const MarkupEdit &edit)
+{
+    RichTextBox *box = rtbText[std::size_t(Index)];
+    box->setText(edit.applyTo(box->Text()));
+    box->SetFocus();
+    box->setSelStart(edit.caret);
+}
+
+void frmMain::cmdCopy_Click(int Index)
+{
+    const RichTextBox *source = rtbText[std::size_t(Index)];
+    for (Language target : copyTargets(languageAt(Index)))
+        rtbText[std::size_t(editingBoxIndex(target))]->setText(source->Text());
+}
+
+void frmMain::rtbText_KeyPress(int Index, int &code)
+{
+    if (code != EnterKeyCode)
+        return;
+    RichTextBox *box = rtbText[std::size_t(Index)];
+    const QString text = box->Text();
+    const MarkupEdit edit = enterKey(text, box->SelStart());
+    box->setText(edit.applyTo(text));
+    box->setSelStart(edit.caret);
+    code = 0;
+}
+
+void frmMain::rtbText_Change(int Index)
+{
+    if (isPreviewBox(Index))
+        return;
+    refreshPreview(*rtbText[std::size_t(Index)], *rtbText[std::size_t(Index + PreviewBoxOffset)]);
+    updateModified();
+}
+
+SchemaDocument frmMain::currentDocument() const
+{
+    SchemaDocument document;
+    document.schemaName = txtName->text();
+    document.folder = txtLoc->text();
+    document.fontName = cboFont->currentText();
+    for (const LanguageInfo &info : Languages) {
+        LanguageEntry &entry = document.entry(info.language);
+        entry.title = txtTitle[std::size_t(indexOf(info.language))]->text();
+        entry.body = rtbText[std::size_t(editingBoxIndex(info.language))]->Text();
+    }
+    return document;
+}
+
+void frmMain::markUnchanged()
+{
+    m_lastStored = currentDocument();
+    setWindowModified(false);
+}
+
+void frmMain::updateModified()
+{
+    setWindowModified(currentDocument() != m_lastStored);
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // Over a faulty marker an editing box tells what is wrong with it
+    // rather than showing its own tool tip.
+    if (event->type() == QEvent::ToolTip) {
+        for (int i = 0; i < int(LanguageCount); ++i) {
+            RichTextBox *box = rtbText[std::size_t(i)];
+            if (watched != box->viewport())
+                continue;
+            const auto *help = static_cast<QHelpEvent *>(event);
+            const int position = box->cursorForPosition(help->pos()).position();
+            const QString fault = m_highlighters[std::size_t(i)]->toolTipAt(position);
+            if (fault.isEmpty())
+                break;
+            QToolTip::showText(help->globalPos(), fault, box->viewport());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (!isWindowModified()) {
+        event->accept();
+        return;
+    }
+    switch (m_services->askSaveChanges(this)) {
+    case SaveChangesAnswer::Save:
+        if (cmdSave_Click())
+            event->accept();
+        else
+            event->ignore();
+        break;
+    case SaveChangesAnswer::Discard:
+        event->accept();
+        break;
+    case SaveChangesAnswer::Cancel:
+        event->ignore();
+        break;
+    }
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+// The program's only window. Its controls hold the whole schema: the folder
+// and name, the font, and per language the title, the marked-up body and its
+// in-game preview on a tab of its own. Each handler reads the controls,
+// runs the core's rules and writes the result back.
+
+#include "markup/Commands.h"
+#include "schema/Language.h"
+#include "schema/SchemaDocument.h"
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class MarkupHighlighter;
+class QPushButton;
+class RichTextBox;
+class TabControl;
+class WindowServices;
+
+class frmMain : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // services shows the window's dialogs and stays the caller's; without
+    // one the window shows Qt's own.
+    explicit frmMain(WindowServices *services = nullptr, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // Writes the schema in the controls to the folder filename under
+    // SchemaName. Reports a failure itself and returns whether it saved.
+    bool Save(const QString &SchemaName, const QString &filename);
+    // Reads the schema from the folder filename under SchemaName into the
+    // font, title and editing boxes. Reports a failure itself.
+    void Load(const QString &SchemaName, const QString &filename);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    void createPage(Language language);
+    void setFocusOrder();
+    void connectHandlers();
+
+    bool cmdSave_Click();
+    void cmdLoad_Click();
+    void cmdLoc_Click();
+    void cmdLeftJus_Click(int Index);
+    void cmdCent_Click(int Index);
+    void cmdRightJus_Click(int Index);
+    void cmdColor_Click(int Index);
+    void cmdOK_Click(int Index);
+    void cmdCopy_Click(int Index);
+    void rtbText_KeyPress(int Index, int &code);
+    void rtbText_Change(int Index);
+
+    void justify(Justification justification, int Index);
+    void applyEdit(int Index, const MarkupEdit &edit);
+    void setColourEntryEnabled(int Index, bool enabled);
+
+    // The schema as the controls show it now, under the name and folder of
+    // txtName and txtLoc.
+    SchemaDocument currentDocument() const;
+    // The window counts as changed while its schema differs from how it
+    // stood at start or after the last save or load that succeeded.
+    void markUnchanged();
+    void updateModified();
+
+    QRect place(int left, int top, int width, int height) const;
+    QRect placeOnPage(QWidget *page, int left, int top, int width, int height) const;
+
+    WindowServices *m_services;
+    std::unique_ptr<WindowServices> m_ownServices;
+
+    QGroupBox *Frame1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLineEdit *txtLoc = nullptr;
+    QPushButton *cmdLoc = nullptr;
+    QLabel *Label2 = nullptr;
+    QLineEdit *txtName = nullptr;
+    QLabel *Label4 = nullptr;
+    QComboBox *cboFont = nullptr;
+    QPushButton *cmdSave = nullptr;
+    QPushButton *cmdLoad = nullptr;
+    TabControl *tabMain = nullptr;
+
+    std::array<QPushButton *, LanguageCount> cmdLeftJus{};
+    std::array<QPushButton *, LanguageCount> cmdRightJus{};
+    std::array<QPushButton *, LanguageCount> cmdCent{};
+    std::array<QPushButton *, LanguageCount> cmdColor{};
+    std::array<QLabel *, 3 * LanguageCount> Label5{};
+    std::array<QLineEdit *, 3 * LanguageCount> txtColor{};
+    std::array<QPushButton *, LanguageCount> cmdOK{};
+    std::array<QPushButton *, LanguageCount> cmdCopy{};
+    std::array<QLabel *, LanguageCount> Label3{};
+    std::array<QLineEdit *, LanguageCount> txtTitle{};
+    std::array<RichTextBox *, 2 * LanguageCount> rtbText{};
+
+    std::array<MarkupHighlighter *, LanguageCount> m_highlighters{};
+    std::array<LanguageFlags, LanguageCount> m_flags{};
+    SchemaDocument m_lastStored;
+};

@@ -1,0 +1,314 @@
+#include "ui/MarkupHighlighter.h"
+
+#include <QList>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The highlighter's format at a document position, read back from the layout
+// of the block that holds it; a default format where none was set.
+QTextCharFormat formatAt(const QTextDocument &document, int position)
+{
+    const QTextBlock block = document.findBlock(position);
+    const int offset = position - block.position();
+    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+        if (offset >= range.start && offset < range.start + range.length)
+            return range.format;
+    }
+    return {};
+}
+
+bool isMarked(const QTextDocument &document, int position)
+{
+    return formatAt(document, position).hasProperty(QTextFormat::ForegroundBrush);
+}
+
+// Counts which blocks get coloured, to show that an edit re-colours only its own.
+class CountingHighlighter : public MarkupHighlighter
+{
+public:
+    using MarkupHighlighter::MarkupHighlighter;
+    QList<int> coloured;
+
+protected:
+    void highlightBlock(const QString &text) override
+    {
+        coloured.append(currentBlock().blockNumber());
+        MarkupHighlighter::highlightBlock(text);
+    }
+};
+
+} // namespace
+
+class TestHighlighter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_document = std::make_unique<QTextDocument>();
+        // As in an editing box: a document reports its changes to a
+        // highlighter only once it has a layout.
+        m_document->documentLayout();
+        m_highlighter = std::make_unique<MarkupHighlighter>(m_document.get());
+    }
+    void cleanup()
+    {
+        m_highlighter.reset();
+        m_document.reset();
+    }
+
+    void markerSpansItsExtent_data();
+    void markerSpansItsExtent();
+    void kindsStandOutByGroup();
+    void colourMarkerTintedWithItsColour_data();
+    void colourMarkerTintedWithItsColour();
+    void faultyColourMarkerIsAnErrorWithReason_data();
+    void faultyColourMarkerIsAnErrorWithReason();
+    void toolTipOutsideFaultyMarkersIsEmpty();
+    void markerAtEndOfBlockStopsThere();
+    void highlightingLeavesTextAndHistoryAlone();
+    void typingRecoloursOnlyItsBlock();
+
+private:
+    std::unique_ptr<QTextDocument> m_document;
+    std::unique_ptr<MarkupHighlighter> m_highlighter;
+};
+
+void TestHighlighter::markerSpansItsExtent_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length"); // 0: nothing in the text is a marker
+
+    QTest::newRow("left justify") << u"ab\\n<jl>\\ncd"_s << 2 << 8;
+    QTest::newRow("centre") << u"ab\\n<jc>\\ncd"_s << 2 << 8;
+    QTest::newRow("right justify") << u"ab\\n<jr>\\ncd"_s << 2 << 8;
+    QTest::newRow("line break") << u"ab\\n<br>\\ncd"_s << 2 << 8;
+    QTest::newRow("paragraph") << u"ab\\n<p>\\ncd"_s << 2 << 7;
+    QTest::newRow("page break") << u"ab\\n<pb>\\ncd"_s << 2 << 8;
+    QTest::newRow("colour") << u"ab\\n<dc=255,128,0>\\ncd"_s << 2 << 18;
+    QTest::newRow("colour reset") << u"\\n<dc=0,0,0>\\ncd"_s << 0 << 14;
+    QTest::newRow("font") << u"ab\\n<font=Papyrus14>\\ncd"_s << 2 << 20;
+    QTest::newRow("title") << u"ab\\n<title=Keys>\\ncd"_s << 2 << 16;
+    QTest::newRow("Italian title") << u"ab\\n<title=\\nChiavi>\\ncd"_s << 2 << 20;
+    QTest::newRow("keyword bracket not examined") << u"ab\\nXjlYZcd"_s << 2 << 8;
+    QTest::newRow("colour without closing escape")
+        << u"\\n<dc=1,2,3> then a long run of plain words"_s << 0 << 33;
+    QTest::newRow("colour runs to the next escape") << u"\\n<dc=1,2,3>ab\\n<br>\\n"_s << 0 << 16;
+    QTest::newRow("font without close") << u"ab\\n<font=Papyrus"_s << 2 << 15;
+    QTest::newRow("upper-case keyword") << u"ab\\n<JL>\\ncd"_s << 0 << 0;
+    QTest::newRow("upper-case escape") << u"ab\\N<jl>\\ncd"_s << 0 << 0;
+    QTest::newRow("lone escape") << u"ab\\ncd"_s << 0 << 0;
+}
+
+void TestHighlighter::markerSpansItsExtent()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+
+    m_document->setPlainText(text);
+
+    for (int position = 0; position < text.size(); ++position) {
+        const bool inside = position >= start && position < start + length;
+        QVERIFY2(isMarked(*m_document, position) == inside,
+                 qPrintable(u"position %1"_s.arg(position)));
+    }
+    if (length > 0) {
+        const QTextCharFormat first = formatAt(*m_document, start);
+        QCOMPARE(formatAt(*m_document, start + length - 1), first);
+    }
+}
+
+void TestHighlighter::kindsStandOutByGroup()
+{
+    // One marker of each kind, each after a plain "x".
+    const QString text = u"x\\n<jl>\\nx\\n<jc>\\nx\\n<jr>\\nx\\n<br>\\nx\\n<p>\\nx\\n<pb>\\n"
+                         u"x\\n<dc=0,0,255>\\nx\\n<font=Papyrus14>\\nx\\n<title=Keys>\\n"_s;
+    m_document->setPlainText(text);
+
+    QList<QColor> colours;
+    for (qsizetype x = text.indexOf(u'x'); x >= 0; x = text.indexOf(u'x', x + 1))
+        colours.append(formatAt(*m_document, int(x) + 1).foreground().color());
+    QCOMPARE(colours.size(), 9);
+    const QColor justify = colours[0], lineBreak = colours[3], pageBreak = colours[5],
+                 colour = colours[6], font = colours[7];
+
+    QCOMPARE(colours[1], justify);
+    QCOMPARE(colours[2], justify);
+    QCOMPARE(colours[4], lineBreak);
+    QCOMPARE(colours[8], font);
+    const QList<QColor> groups = {justify, lineBreak, pageBreak, colour, font};
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        for (qsizetype j = i + 1; j < groups.size(); ++j)
+            QVERIFY2(groups[i] != groups[j], qPrintable(u"groups %1 and %2"_s.arg(i).arg(j)));
+    }
+    QVERIFY(!isMarked(*m_document, 0));
+}
+
+void TestHighlighter::colourMarkerTintedWithItsColour_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("colour");
+
+    QTest::newRow("orange") << u"\\n<dc=255,128,0>\\n"_s << QColor(255, 128, 0);
+    QTest::newRow("reset") << u"\\n<dc=0,0,0>\\n"_s << QColor(0, 0, 0);
+    QTest::newRow("blanks, fraction and sign") << u"\\n<dc=2.5, 7 ,+3>\\n"_s << QColor(2, 7, 3);
+    QTest::newRow("fraction rounds up") << u"\\n<dc=0,25.6,1.5>\\n"_s << QColor(0, 26, 2);
+}
+
+void TestHighlighter::colourMarkerTintedWithItsColour()
+{
+    QFETCH(QString, text);
+    QFETCH(QColor, colour);
+
+    m_document->setPlainText(text);
+
+    const QTextCharFormat format = formatAt(*m_document, 1);
+    const QColor tint = format.background().color();
+    QCOMPARE(tint.rgb(), colour.rgb());
+    QVERIFY(tint.alpha() > 0 && tint.alpha() < 255);
+    QCOMPARE(formatAt(*m_document, int(text.size()) - 1).background().color(), tint);
+    QVERIFY(format.underlineStyle() != QTextCharFormat::SpellCheckUnderline);
+    QCOMPARE(m_highlighter->toolTipAt(1), QString());
+}
+
+void TestHighlighter::faultyColourMarkerIsAnErrorWithReason_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("above 255") << u"\\n<dc=300,0,0>\\n"_s
+                               << u"Red component \"300\" is not a number from 0 to 255"_s;
+    QTest::newRow("rounds below 0")
+        << u"\\n<dc=0,0,-0.6>\\n"_s << u"Blue component \"-0.6\" is not a number from 0 to 255"_s;
+    QTest::newRow("negative") << u"\\n<dc=0,-1,0>\\n"_s
+                              << u"Green component \"-1\" is not a number from 0 to 255"_s;
+    QTest::newRow("not a number") << u"\\n<dc=a,0,0>\\n"_s
+                                  << u"Red component \"a\" is not a number from 0 to 255"_s;
+    QTest::newRow("empty component")
+        << u"\\n<dc=0,,0>\\n"_s << u"Green component is empty: it must be a number from 0 to 255"_s;
+    QTest::newRow("five digits push the others along")
+        << u"\\n<dc=12345,0,0>\\n"_s
+        << u"Red component \"1234\" is not a number from 0 to 255\n"
+           u"Green component is empty: it must be a number from 0 to 255\n"
+           u"Blue component \"0,0\" is not a number from 0 to 255"_s;
+    QTest::newRow("being typed") << u"ab\\n<dc=12"_s
+                                 << u"Green component is empty: it must be a number from 0 to 255\n"
+                                    u"Blue component is empty: it must be a number from 0 to 255"_s;
+}
+
+void TestHighlighter::faultyColourMarkerIsAnErrorWithReason()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, reason);
+
+    m_document->setPlainText(text);
+    const int start = int(text.indexOf(u"\\n"));
+    const int last = int(text.size()) - 1;
+
+    for (int position : {start, start + 5, last}) {
+        const QTextCharFormat format = formatAt(*m_document, position);
+        QCOMPARE(format.underlineStyle(), QTextCharFormat::SpellCheckUnderline);
+        QCOMPARE(m_highlighter->toolTipAt(position), reason);
+    }
+    if (start > 0) {
+        QCOMPARE(formatAt(*m_document, start - 1).underlineStyle(), QTextCharFormat::NoUnderline);
+        QCOMPARE(m_highlighter->toolTipAt(start - 1), QString());
+    }
+}
+
+void TestHighlighter::toolTipOutsideFaultyMarkersIsEmpty()
+{
+    // A faulty marker in the second block, between a good marker and text.
+    m_document->setPlainText(
+        u"\\n<dc=300,0,0>\\n\n\\n<jl>\\nab\\n<dc=1,2,3>\\ncd\\n<dc=9,x,9>\\n"_s);
+    const int second = m_document->findBlockByNumber(1).position();
+
+    QCOMPARE(m_highlighter->toolTipAt(0), u"Red component \"300\" is not a number from 0 to 255"_s);
+    QCOMPARE(m_highlighter->toolTipAt(15),
+             u"Red component \"300\" is not a number from 0 to 255"_s);
+    QCOMPARE(m_highlighter->toolTipAt(16), QString()); // the block's end, not a character
+    QCOMPARE(m_highlighter->toolTipAt(second), QString());
+    QCOMPARE(m_highlighter->toolTipAt(second + 12), QString());
+    QCOMPARE(m_highlighter->toolTipAt(second + 26),
+             u"Green component \"x\" is not a number from 0 to 255"_s);
+    QCOMPARE(m_highlighter->toolTipAt(-1), QString());
+    QCOMPARE(m_highlighter->toolTipAt(m_document->characterCount() + 5), QString());
+}
+
+void TestHighlighter::markerAtEndOfBlockStopsThere()
+{
+    m_document->setPlainText(u"ab\\n<jl\n>\\ncd\n\\n<dc=5,"_s);
+    const QTextBlock first = m_document->firstBlock();
+    const QTextBlock second = first.next();
+    const QTextBlock third = second.next();
+
+    QCOMPARE(first.text().size(), 7);
+    QVERIFY(isMarked(*m_document, 2));
+    QVERIFY(isMarked(*m_document, 6));
+    QVERIFY(second.layout()->formats().isEmpty());
+    QVERIFY(isMarked(*m_document, third.position() + third.length() - 2));
+    QCOMPARE(m_highlighter->toolTipAt(third.position()),
+             u"Green component is empty: it must be a number from 0 to 255\n"
+             u"Blue component is empty: it must be a number from 0 to 255"_s);
+}
+
+void TestHighlighter::highlightingLeavesTextAndHistoryAlone()
+{
+    const QString text = u"ab\\n<jl>\\ncd\n\\n<dc=300,0,0>\\n\\n<pb>\\n\n\\n<font=Papyrus20>\\n"_s;
+    m_document->setPlainText(text);
+    const int undoSteps = m_document->availableUndoSteps();
+    m_document->setModified(false);
+
+    m_highlighter->rehighlight();
+
+    QCOMPARE(m_document->toPlainText(), text);
+    QCOMPARE(m_document->availableUndoSteps(), undoSteps);
+    QVERIFY(!m_document->isModified());
+    QVERIFY(isMarked(*m_document, 2));
+}
+
+void TestHighlighter::typingRecoloursOnlyItsBlock()
+{
+    m_highlighter.reset();
+    CountingHighlighter counting(m_document.get());
+    m_document->setPlainText(u"\\n<jl>\\none\n\\n<j two\n\\n<br>\\nthree"_s);
+    const QList<QTextLayout::FormatRange> firstBefore =
+        m_document->firstBlock().layout()->formats();
+    const QList<QTextLayout::FormatRange> lastBefore = m_document->lastBlock().layout()->formats();
+    const QTextBlock middle = m_document->findBlockByNumber(1);
+    QVERIFY(middle.layout()->formats().isEmpty());
+    counting.coloured.clear();
+
+    // Completes the marker "\n<jc" in the middle block.
+    QTextCursor cursor(m_document.get());
+    cursor.setPosition(middle.position() + 4);
+    cursor.insertText(u"c"_s);
+
+    QCOMPARE(counting.coloured, QList<int>{1});
+    QVERIFY(isMarked(*m_document, middle.position()));
+    QVERIFY(isMarked(*m_document, middle.position() + 7));
+    QVERIFY(!isMarked(*m_document, middle.position() + 8));
+    QCOMPARE(m_document->firstBlock().layout()->formats(), firstBefore);
+    QCOMPARE(m_document->lastBlock().layout()->formats(), lastBefore);
+
+    // Breaking the escape takes the colour off again, still in that block alone.
+    counting.coloured.clear();
+    cursor.setPosition(middle.position() + 1);
+    cursor.deleteChar();
+    QCOMPARE(counting.coloured, QList<int>{1});
+    QVERIFY(m_document->findBlockByNumber(1).layout()->formats().isEmpty());
+}
+
+QTEST_MAIN(TestHighlighter)
+#include "test_highlighter.moc"
