@@ -1,14 +1,24 @@
-// The cost of the preview: rendering a body text, refreshing a preview box
-// with it (written, formatted and laid out), and a key typed into an editing
-// box whose preview follows. As a reference, the renderer run position by
-// position on a real text edit, one whole-text write per marker.
-//
+// The cost of the preview, on body texts of 32,767 characters with about
+// 2,000 markers and on the same pattern four and sixteen times as long:
+//   BM_Render          the renderer alone, text in, text and formatting out;
+//   BM_Refresh         a refresh after a key typed into the editing text: the
+//                      whole text rendered, the preview box brought up to
+//                      date and its layout finished;
+//   BM_RefreshEmptied  a refresh into an emptied preview box, as after
+//                      loading: the whole rendering written and laid out;
+//   BM_TypeKey         a key typed into an editing box, its preview following
+//                      (second argument 1: with the window's highlighting);
+//   BM_Literal         for reference, the renderer run position by position
+//                      on a plain text edit, one whole-text write per marker.
 // The last line printed sums up the medians:
 //   refresh 32767: <ms> ms, literal: <ms> ms, ratio <x>, growth16x <x>
+// where ratio is literal over refresh and growth16x the refresh of the
+// sixteen-fold text over that of the body.
 
 #include "markup/Markers.h"
 #include "markup/MatchMarker.h"
 #include "preview/RenderPreview.h"
+#include "ui/MarkupHighlighter.h"
 #include "ui/PreviewRefresh.h"
 #include "ui/RichTextBox.h"
 
@@ -133,10 +143,14 @@ void BM_RefreshEmptied(benchmark::State &state)
 
 // A key typed into the middle of the editing box, then taken back with
 // Backspace: every iteration is one key, with the preview refreshed and both
-// boxes laid out.
+// boxes laid out. The second argument gives the editing box the window's
+// marker highlighting.
 void BM_TypeKey(benchmark::State &state)
 {
     PreviewPair boxes;
+    std::optional<MarkupHighlighter> highlighter;
+    if (state.range(1))
+        highlighter.emplace(boxes.editing.document());
     const std::array<RichTextBox *, 8> rtbText = {&boxes.editing, nullptr, nullptr, nullptr,
                                                   &boxes.preview, nullptr, nullptr, nullptr};
     QObject::connect(&boxes.editing, &RichTextBox::Change, &boxes.editing,
@@ -298,25 +312,28 @@ BENCHMARK(BM_RefreshEmptied)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
 BENCHMARK(BM_TypeKey)
-    ->Arg(BodyLength)
+    ->Args({BodyLength, 0})
+    ->Args({BodyLength, 1})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly();
-BENCHMARK(BM_Literal)
-    ->Arg(BodyLength)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly();
+// A minute or more for one run: it is run once.
+BENCHMARK(BM_Literal)->Arg(BodyLength)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Shows every run as the console does, and keeps the medians for the summary.
 class MedianReporter : public benchmark::ConsoleReporter
 {
 public:
+    // Plain text: the summary line is read by scripts and people alike.
+    MedianReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
+        // A benchmark run only once has no aggregates: its one run is its median.
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+            const bool median = run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median"
+                                                                  : run.repetitions <= 1;
+            if (median)
                 m_medians[run.run_name.function_name + "/" + run.run_name.args] =
                     run.GetAdjustedRealTime();
         }

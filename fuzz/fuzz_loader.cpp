@@ -62,19 +62,26 @@ std::optional<qsizetype> listIndexOf(const QString &fontName)
 }
 
 // The format's reading rules, with positions counted from 1 as they are
-// stated: the text from position p on, and the first position of a
-// character (one past the end when there is none).
+// stated. The text from position p on; empty past the end.
 QStringView fromPosition(QStringView text, qsizetype p)
 {
     return p > text.size() ? QStringView() : text.sliced(p - 1);
 }
 
+// The position of the first c among the first within characters, or 0.
 qsizetype positionOf(QStringView text, QChar c, qsizetype within)
 {
     for (qsizetype p = 1; p <= std::min(within, text.size()); ++p)
         if (text[p - 1] == c)
             return p;
     return 0;
+}
+
+// The position of the first ">", or one past the end when there is none.
+qsizetype closePosition(QStringView text)
+{
+    const qsizetype p = positionOf(text, u'>', text.size());
+    return p == 0 ? text.size() + 1 : p;
 }
 
 SectionResult referenceSection(QStringView section, Language language)
@@ -84,18 +91,14 @@ SectionResult referenceSection(QStringView section, Language language)
     const qsizetype p = space == 0 ? 21 : space;
     QStringView t = fromPosition(section, p + 22);
 
-    qsizetype g = positionOf(t, u'>', t.size());
-    if (g == 0)
-        g = t.size() + 1;
+    qsizetype g = closePosition(t);
     if (g - 9 < 0)
         return result;
     result.fontIndex = listIndexOf(t.sliced(8, g - 9).toString());
     t = fromPosition(t, g + 3);
 
     if (t.mid(3, 5).compare(u"title"_s, Qt::CaseInsensitive) == 0) {
-        g = positionOf(t, u'>', t.size());
-        if (g == 0)
-            g = t.size() + 1;
+        g = closePosition(t);
         const qsizetype first = language == Language::Italian ? 12 : 10;
         if (g - first < 0)
             return result;

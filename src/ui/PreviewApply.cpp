@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -100,6 +101,12 @@ void applyPreview(RichTextBox &box, const PreviewRendering &rendering)
         shown ? changeBetween(*shown, rendering)
               : PreviewChange{0, document->characterCount() - 1, rendering.text.size()};
 
+    // Paragraphs outside the written stretch keep their alignment as long as
+    // the alignments and the paragraph breaks before them stay as they were.
+    const bool sameParagraphs = shown && shown->alignments == rendering.alignments &&
+                                paragraphBreaks(shown->text, change.start, change.removed) ==
+                                    paragraphBreaks(rendering.text, change.start, change.inserted);
+
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     if (change.removed > 0 || change.inserted > 0) {
@@ -108,11 +115,6 @@ void applyPreview(RichTextBox &box, const PreviewRendering &rendering)
         cursor.removeSelectedText();
         writeColouredText(cursor, rendering, change.start, change.start + change.inserted);
     }
-    // Paragraphs outside the written stretch keep their alignment as long as
-    // the alignments and the paragraph breaks before them stay as they were.
-    const bool sameParagraphs = shown && shown->alignments == rendering.alignments &&
-                                paragraphBreaks(shown->text, change.start, change.removed) ==
-                                    paragraphBreaks(rendering.text, change.start, change.inserted);
     if (sameParagraphs)
         alignParagraphs(cursor, rendering.alignments, document->findBlock(int(change.start)),
                         document->findBlock(int(change.start + change.inserted)));

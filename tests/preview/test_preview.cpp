@@ -2,6 +2,7 @@
 // work on, driven through real boxes on the offscreen platform.
 
 #include "markup/Markers.h"
+#include "preview/PreviewChange.h"
 #include "preview/RenderPreview.h"
 #include "ui/PreviewApply.h"
 #include "ui/PreviewRefresh.h"
@@ -67,6 +68,15 @@ Alignments alignmentsOf(const RichTextBox &box)
     return result;
 }
 
+// The colour of every character of the box, Plain where it has none.
+QList<qint64> coloursOf(const RichTextBox &box)
+{
+    QList<qint64> result;
+    for (int position = 0; position < box.document()->characterCount() - 1; ++position)
+        result.append(colourAt(box, position));
+    return result;
+}
+
 QString repeated(QStringView part, int count)
 {
     QString result;
@@ -91,6 +101,12 @@ private slots:
     void rendersTextsBeyond16Bits();
     void renderBoxInPlaceLeavesPlainTextAlone();
 
+    void changeBetweenRenderings_data();
+    void changeBetweenRenderings();
+    void refreshShowsWhatAFreshBoxShows_data();
+    void refreshShowsWhatAFreshBoxShows();
+    void refreshAfterPreviewWasEdited();
+
     void previewChangeDoesNothing();
     void emptyingEditingBoxEmptiesPreview();
     void oneLanguageLeavesOtherPreviewsAlone();
@@ -98,7 +114,7 @@ private slots:
 
     void textRoundTrip_data();
     void textRoundTrip();
-    void writeSplitsNoSurrogatePair();
+    void writeChangingHalfASurrogatePair();
     void changeOncePerWriteAndKey();
     void undoRedoOfWrite();
     void previewBoxKeepsNoUndo();
@@ -250,6 +266,98 @@ void TestPreview::renderBoxInPlaceLeavesPlainTextAlone()
     QCOMPARE(changes.count(), 1);
 }
 
+void TestPreview::changeBetweenRenderings_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("wanted");
+    QTest::addColumn<PreviewChange>("change");
+
+    QTest::newRow("same") << u"ab\\n<br>\\ncd"_s << u"ab\\n<br>\\ncd"_s << PreviewChange{5, 0, 0};
+    QTest::newRow("one character typed") << u"abcd"_s << u"abXcd"_s << PreviewChange{2, 0, 1};
+    QTest::newRow("a colour marker taken out recolours what follows")
+        << u"\\n<dc=255,0,0>\\nab\\n<dc=0,0,255>\\ncd"_s << u"\\n<dc=255,0,0>\\nabcd"_s
+        << PreviewChange{18, 18, 2};
+    QTest::newRow("colour numbers changed")
+        << u"x\\n<dc=1,2,3>\\nyz"_s << u"x\\n<dc=1,2,4>\\nyz"_s << PreviewChange{1, 16, 16};
+    QTest::newRow("only an alignment changed")
+        << u"\\n<jl>\\nab"_s << u"\\n<jr>\\nab"_s << PreviewChange{2, 0, 0};
+}
+
+void TestPreview::changeBetweenRenderings()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, wanted);
+    QFETCH(PreviewChange, change);
+    QCOMPARE(changeBetween(RenderPreview(shown), RenderPreview(wanted)), change);
+}
+
+void TestPreview::refreshShowsWhatAFreshBoxShows_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+
+    const QString twoColours = u"\\n<dc=255,0,0>\\nab\\n<dc=0,0,255>\\ncd\\n<br>\\nef"_s;
+    const QString oneColour = u"\\n<dc=255,0,0>\\nabcd\\n<br>\\nef"_s;
+    QTest::newRow("colour marker taken out") << twoColours << oneColour;
+    QTest::newRow("colour marker put in") << oneColour << twoColours;
+    QTest::newRow("colour numbers changed")
+        << u"a\\n<dc=1,2,3>\\nbc"_s << u"a\\n<dc=1,200,3>\\nbc"_s;
+    QTest::newRow("character typed into coloured text")
+        << u"\\n<dc=9,9,9>\\nabcd"_s << u"\\n<dc=9,9,9>\\nabXcd"_s;
+    QTest::newRow("justification put in")
+        << u"a\\n<br>\\nb\\n<br>\\nc"_s << u"a\\n<br>\\n\\n<jc>\\nb\\n<br>\\nc"_s;
+    QTest::newRow("justification taken out")
+        << u"a\\n<br>\\n\\n<jc>\\nb\\n<br>\\nc"_s << u"a\\n<br>\\nb\\n<br>\\nc"_s;
+    QTest::newRow("justification changed")
+        << u"\\n<jl>\\nab\\n<p>\\ncd"_s << u"\\n<jr>\\nab\\n<p>\\ncd"_s;
+    QTest::newRow("break between differently aligned paragraphs taken out")
+        << u"\\n<jr>\\nab\\n<br>\\n\\n<jc>\\ncd"_s << u"\\n<jr>\\nab\\n<jc>\\ncd"_s;
+    QTest::newRow("break moved between differently aligned paragraphs")
+        << u"\\n<jr>\\nab\\n<br>\\ncd\\n<jc>\\n"_s << u"\\n<jr>\\na\\n<br>\\nbcd\\n<jc>\\n"_s;
+    QTest::newRow("line break put at the start")
+        << u"\\n<jc>\\nab"_s << u"\\n<br>\\n\\n<jc>\\nab"_s;
+    QTest::newRow("page break put at the end")
+        << u"\\n<dc=0,128,0>\\nab"_s << u"\\n<dc=0,128,0>\\nab\\n<pb>\\n"_s;
+    QTest::newRow("emptied") << u"\\n<jc>\\n\\n<dc=255,0,0>\\nab"_s << QString();
+    QTest::newRow("filled") << QString() << u"\\n<jc>\\n\\n<dc=255,0,0>\\nab"_s;
+    QTest::newRow("markers to plain text") << u"\\n<jr>\\n\\n<dc=1,1,1>\\nab"_s << u"ab"_s;
+}
+
+void TestPreview::refreshShowsWhatAFreshBoxShows()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+
+    Boxes boxes;
+    boxes[2].setText(before);
+    boxes[2].setText(after);
+    RichTextBox fresh(6);
+    applyPreview(fresh, RenderPreview(after));
+
+    QCOMPARE(boxes[6].Text(), fresh.Text());
+    QCOMPARE(coloursOf(boxes[6]), coloursOf(fresh));
+    QCOMPARE(alignmentsOf(boxes[6]), alignmentsOf(fresh));
+    QCOMPARE(boxes[6].SelStart(), fresh.SelStart());
+}
+
+void TestPreview::refreshAfterPreviewWasEdited()
+{
+    const QString markup = u"\\n<jc>\\n\\n<dc=255,0,0>\\nab\\n<br>\\ncd"_s;
+    Boxes boxes;
+    boxes[0].setText(markup);
+    boxes[4].setSelStart(0);
+    QTest::keyClicks(&boxes[4], u"typed"_s);
+    boxes[4].setSelStart(3);
+    boxes[4].setSelLength(4);
+    boxes[4].setSelColor(0x00ff00);
+    boxes[4].setSelAlignment(1);
+
+    boxes[0].setText(markup + u"e"_s);
+    QCOMPARE(boxes[4].Text(), u"(R:255,G:0,B:0) ab\rcde"_s);
+    QCOMPARE(coloursOf(boxes[4]), QList<qint64>(22, 255));
+    QCOMPARE(alignmentsOf(boxes[4]), (Alignments{2, 2}));
+}
+
 void TestPreview::previewChangeDoesNothing()
 {
     Boxes boxes;
@@ -342,7 +450,7 @@ void TestPreview::textRoundTrip()
     }
 }
 
-void TestPreview::writeSplitsNoSurrogatePair()
+void TestPreview::writeChangingHalfASurrogatePair()
 {
     RichTextBox box(0);
     box.setText(u"a\U0001F600b"_s);
