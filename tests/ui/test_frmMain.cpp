@@ -234,6 +234,7 @@ private slots:
     void closeWithoutChanges();
 
     void undoMarkerInsertion();
+    void undoEnter();
     void tabSwitching();
 
 private:
@@ -998,6 +999,31 @@ void TestFrmMain::undoMarkerInsertion()
     QCOMPARE(english->Text(), u"Hello\\n<jl>\\n"_s);
     QCOMPARE(box(4)->Text(), u"Hello"_s);
     QVERIFY(box(4)->document()->firstBlock().blockFormat().alignment() & Qt::AlignLeft);
+}
+
+void TestFrmMain::undoEnter()
+{
+    RichTextBox *french = box(1);
+    french->setFocus();
+    QTest::keyClicks(french, u"Hi"_s);
+    QTest::keyClick(french, Qt::Key_Return);
+    QTest::keyClick(french, Qt::Key_Return);
+    QCOMPARE(french->Text(), u"Hi\\n<p>\\n"_s);
+    QCOMPARE(box(5)->Text(), u"Hi\r\r"_s);
+
+    QTest::keyClick(french, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(french->Text(), u"Hi\\n<br>\\n"_s);
+    QCOMPARE(box(5)->Text(), u"Hi\r"_s);
+    QTest::keyClick(french, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(french->Text(), u"Hi"_s);
+    QCOMPARE(box(5)->Text(), u"Hi"_s);
+
+    QTest::keyClick(french, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(french->Text(), u"Hi\\n<br>\\n"_s);
+    QCOMPARE(box(5)->Text(), u"Hi\r"_s);
+    // The caret after a redo stands where Enter left it: typing goes on there.
+    QTest::keyClicks(french, u"!"_s);
+    QCOMPARE(french->Text(), u"Hi\\n<br>\\n!"_s);
 }
 
 void TestFrmMain::tabSwitching()
