@@ -81,7 +81,11 @@ private:
         closeColourRun();
         m_colourStart = m_result.text.size();
         m_colour = colourValue(marker.red, marker.green, marker.blue);
-        m_result.text.append(Markers::colourLabel(marker.red, marker.green, marker.blue));
+        // A component text may hold a CR when the marker was never closed;
+        // it still breaks the paragraph in the label.
+        const QString label = Markers::colourLabel(marker.red, marker.green, marker.blue);
+        m_result.text.append(label);
+        m_paragraph += label.count(ParagraphBreak);
     }
 
     void closeColourRun()

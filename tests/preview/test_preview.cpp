@@ -156,6 +156,9 @@ void TestPreview::rendersIntoPreviewBox_data()
     QTest::newRow("colour lacking any escape spans 33 characters")
         << u"\\n<dc=1,2,3>"_s + repeated(u"w", 21) + u"tail"_s << u"(R:1,G:2,B:3) tail"_s << 1
         << Colours{{17, 197121}} << Alignments{0};
+    QTest::newRow("unclosed colour marker swallowing a paragraph break")
+        << u"\\n<dc=1,2,\rab\\n\\n<jc>\\nz"_s << u"(R:1,G:2,B:\rab\\) z"_s << 18
+        << Colours{{0, 513}, {17, 513}} << Alignments{0, 2};
     QTest::newRow("font, title, upper case and plain escapes kept as typed")
         << u"\\n<font=Papyrus14>\\n\\n<title=Hi>\\n\\n<JL>\\n\\N<br>\\n\\nplain"_s
         << u"\\n<font=Papyrus14>\\n\\n<title=Hi>\\n\\n<JL>\\n\\N<br>\\n\\nplain"_s << NoCaret
