@@ -8,14 +8,18 @@
 #include <QList>
 #include <QStringList>
 #include <QTextBlock>
+#include <QTextBlockUserData>
 #include <QTextCharFormat>
 #include <QTextDocument>
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
-enum class Style
+// The kinds of marker that stand out from one another; the values index the
+// highlighter's shared formats.
+enum class Style : std::size_t
 {
     Justification,
     Break,
@@ -24,19 +28,53 @@ enum class Style
     FontOrTitle
 };
 
+// A marker found in a block: its extent, and what MatchMarker made of it
+// (None for a font or title marker, which the preview leaves alone).
+struct FoundMarker
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+    MarkerMatch match;
+};
+
+// What colouring a marker needs of it, kept with the block between keys.
 struct MarkerSpan
 {
     qsizetype start = 0;
     qsizetype length = 0;
     Style style = Style::Break;
-    // Colour only: the colour that the preview applies, and why the marker is
-    // faulty (empty when it is not).
-    QColor tint;
-    QString error;
+    // Colour only: the colour that the preview applies, and whether the
+    // marker's numbers are faulty.
+    QRgb tint = 0;
+    bool faulty = false;
+
+    qsizetype end() const { return start + length; }
+    bool looksLike(const MarkerSpan &other) const
+    {
+        return style == other.style && tint == other.tint && faulty == other.faulty;
+    }
+};
+
+// The markers of a block as it was last coloured, and the text they were
+// found in.
+class BlockMarkers : public QTextBlockUserData
+{
+public:
+    QString text;
+    QList<MarkerSpan> spans;
 };
 
 // Light enough that the marker's own text stays readable over any colour.
 constexpr int TintAlpha = 72;
+
+// MatchMarker decides from the 34 characters from a position at most; a font
+// or title marker is read to its close. A marker that starts this far before
+// a change, and ends before it, reads the same and is kept.
+constexpr qsizetype UnchangedReach = 256;
+
+// Past this many tints a document is rather being typed through than
+// coloured with them, and the shared colour formats start over.
+constexpr qsizetype MaxSharedTints = 256;
 
 Style styleOf(MarkerKind kind)
 {
@@ -49,12 +87,20 @@ Style styleOf(MarkerKind kind)
         return Style::PageBreak;
     case MarkerKind::Colour:
         return Style::Colour;
+    case MarkerKind::None:
+        return Style::FontOrTitle;
     case MarkerKind::LineBreak:
     case MarkerKind::Paragraph:
-    case MarkerKind::None:
         break;
     }
     return Style::Break;
+}
+
+bool isFaulty(const MarkerMatch &match)
+{
+    return match.kind == MarkerKind::Colour &&
+           !(colourBoxPasses(match.red) && colourBoxPasses(match.green) &&
+             colourBoxPasses(match.blue));
 }
 
 QString componentError(const char *name, QStringView component)
@@ -97,44 +143,127 @@ qsizetype namedMarkerLength(QStringView text, qsizetype pos)
     return 0;
 }
 
-// The markers of one block, in order and without overlap: a marker's extent
-// is passed over, as the preview does not find a marker inside another one.
-QList<MarkerSpan> findMarkers(QStringView text)
+// Walks the escapes of a block's text as the preview does: each one is
+// examined in turn, and a marker's extent is passed over, as the preview
+// does not find a marker inside another one. What an escape turns out to be
+// depends on the text from there on alone.
+class MarkerScan
+{
+public:
+    MarkerScan(QStringView text, qsizetype from)
+        : m_text(text), m_position(text.indexOf(Markers::Escape, from))
+    {}
+
+    // The escape examined next; -1 once there is none.
+    qsizetype position() const { return m_position; }
+
+    // Examines the escape at position() and moves on to the next one.
+    std::optional<FoundMarker> next()
+    {
+        FoundMarker found;
+        found.start = m_position;
+        found.match = MatchMarker(m_text, m_position);
+        found.length = found.match.kind != MarkerKind::None ? found.match.extent
+                                                            : namedMarkerLength(m_text, m_position);
+        m_position =
+            m_text.indexOf(Markers::Escape, m_position + std::max<qsizetype>(found.length, 1));
+        if (found.length == 0)
+            return std::nullopt;
+        return found;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_position;
+};
+
+MarkerSpan spanOf(const FoundMarker &found)
+{
+    MarkerSpan span;
+    span.start = found.start;
+    span.length = found.length;
+    span.style = styleOf(found.match.kind);
+    if (span.style == Style::Colour) {
+        span.tint =
+            qRgba(colourComponentValue(found.match.red), colourComponentValue(found.match.green),
+                  colourComponentValue(found.match.blue), TintAlpha);
+        span.faulty = isFaulty(found.match);
+    }
+    return span;
+}
+
+// Where the markers that the last scan found from pos on begin in its list,
+// if that scan examined the escape at pos: it examines every escape but those
+// inside a marker.
+std::optional<qsizetype> examinedFrom(const QList<MarkerSpan> &spans, qsizetype pos)
+{
+    const qsizetype next =
+        std::partition_point(spans.cbegin(), spans.cend(),
+                             [pos](const MarkerSpan &span) { return span.start < pos; }) -
+        spans.cbegin();
+    if (next > 0 && spans[next - 1].end() > pos)
+        return std::nullopt;
+    return next;
+}
+
+// The markers of text. Only the part that differs from the text of the last
+// scan is read again: the markers well before it are kept, and once the scan
+// is past it and on an escape that the last scan examined too, the rest is
+// the last scan's, moved along.
+QList<MarkerSpan> markersOf(QStringView text, const BlockMarkers *last)
 {
     QList<MarkerSpan> spans;
-    qsizetype pos = text.indexOf(Markers::Escape);
-    while (pos >= 0) {
-        MarkerSpan span;
-        span.start = pos;
-        const MarkerMatch match = MatchMarker(text, pos);
-        if (match.kind != MarkerKind::None) {
-            span.length = match.extent;
-            span.style = styleOf(match.kind);
-            if (match.kind == MarkerKind::Colour) {
-                span.tint =
-                    QColor(colourComponentValue(match.red), colourComponentValue(match.green),
-                           colourComponentValue(match.blue), TintAlpha);
-                span.error = colourError(match);
-            }
-        } else {
-            span.length = namedMarkerLength(text, pos);
-            span.style = Style::FontOrTitle;
-        }
+    qsizetype from = 0;
+    qsizetype sameFrom = text.size();
+    qsizetype shift = 0;
+    if (last) {
+        spans.reserve(last->spans.size());
+        const QStringView before = last->text;
+        const qsizetype shorter = std::min(before.size(), text.size());
+        const qsizetype prefix =
+            std::mismatch(before.cbegin(), before.cbegin() + shorter, text.cbegin()).first -
+            before.cbegin();
+        if (prefix == before.size() && prefix == text.size())
+            return last->spans;
+        const qsizetype suffix =
+            std::mismatch(before.crbegin(), before.crbegin() + (shorter - prefix), text.crbegin())
+                .first -
+            before.crbegin();
+        sameFrom = text.size() - suffix;
+        shift = text.size() - before.size();
 
-        if (span.length > 0) {
+        for (const MarkerSpan &span : last->spans) {
+            if (span.start + std::max(span.length, UnchangedReach) >= prefix)
+                break;
             spans.append(span);
-            pos = text.indexOf(Markers::Escape, pos + span.length);
-        } else {
-            pos = text.indexOf(Markers::Escape, pos + 1);
+            from = span.end();
         }
+    }
+
+    MarkerScan scan(text, from);
+    while (scan.position() >= 0) {
+        const std::optional<qsizetype> tail =
+            last && scan.position() >= sameFrom ? examinedFrom(last->spans, scan.position() - shift)
+                                                : std::nullopt;
+        if (tail) {
+            spans.reserve(spans.size() + last->spans.size() - *tail);
+            for (qsizetype i = *tail; i < last->spans.size(); ++i) {
+                MarkerSpan span = last->spans[i];
+                span.start += shift;
+                spans.append(span);
+            }
+            break;
+        }
+        if (const std::optional<FoundMarker> found = scan.next())
+            spans.append(spanOf(*found));
     }
     return spans;
 }
 
-QTextCharFormat formatOf(const MarkerSpan &span)
+QTextCharFormat styleFormat(Style style)
 {
     QTextCharFormat format;
-    switch (span.style) {
+    switch (style) {
     case Style::Justification:
         format.setForeground(QColor(0x1f, 0x5f, 0xbf));
         format.setFontWeight(QFont::Bold);
@@ -148,23 +277,39 @@ QTextCharFormat formatOf(const MarkerSpan &span)
         break;
     case Style::Colour:
         format.setForeground(QColor(0x8a, 0x48, 0x00));
-        format.setBackground(span.tint);
         break;
     case Style::FontOrTitle:
         format.setForeground(QColor(0x7b, 0x3f, 0xa0));
         format.setFontItalic(true);
         break;
     }
-    if (!span.error.isEmpty()) {
-        format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-        format.setUnderlineColor(QColor(0xd0, 0x10, 0x10));
-    }
     return format;
 }
 
 } // namespace
 
-MarkupHighlighter::MarkupHighlighter(QTextDocument *document) : QSyntaxHighlighter(document) {}
+MarkupHighlighter::MarkupHighlighter(QTextDocument *document) : QSyntaxHighlighter(document)
+{
+    for (std::size_t style = 0; style < m_formats.size(); ++style)
+        m_formats[style] = styleFormat(Style(style));
+}
+
+const QTextCharFormat &MarkupHighlighter::colourFormat(QRgb tint, bool faulty)
+{
+    const quint64 key = quint64(tint) | (quint64(faulty) << 32);
+    const auto found = m_colourFormats.constFind(key);
+    if (found != m_colourFormats.constEnd())
+        return *found;
+    if (m_colourFormats.size() >= MaxSharedTints)
+        m_colourFormats.clear();
+    QTextCharFormat format = m_formats[std::size_t(Style::Colour)];
+    format.setBackground(QColor::fromRgba(tint));
+    if (faulty) {
+        format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+        format.setUnderlineColor(QColor(0xd0, 0x10, 0x10));
+    }
+    return *m_colourFormats.insert(key, format);
+}
 
 QString MarkupHighlighter::toolTipAt(int position) const
 {
@@ -174,9 +319,12 @@ QString MarkupHighlighter::toolTipAt(int position) const
     if (!block.isValid())
         return {};
     const qsizetype offset = position - block.position();
-    for (const MarkerSpan &span : findMarkers(block.text())) {
-        if (offset >= span.start && offset < span.start + span.length)
-            return span.error;
+    const QString text = block.text();
+    MarkerScan scan(text, 0);
+    while (scan.position() >= 0 && scan.position() <= offset) {
+        const std::optional<FoundMarker> found = scan.next();
+        if (found && offset < found->start + found->length)
+            return isFaulty(found->match) ? colourError(found->match) : QString();
     }
     return {};
 }
@@ -185,6 +333,29 @@ void MarkupHighlighter::highlightBlock(const QString &text)
 {
     // Markers never reach across a paragraph, so each block is coloured from
     // its own text alone and no state is handed on to the next one.
-    for (const MarkerSpan &span : findMarkers(text))
-        setFormat(int(span.start), int(span.length), formatOf(span));
+    auto *last = dynamic_cast<BlockMarkers *>(currentBlockUserData());
+    QList<MarkerSpan> spans = markersOf(text, last);
+
+    // Markers that follow one another looking alike are set as one range: the
+    // layout splits its text at every range, and shapes each part apart.
+    const auto apply = [this](const MarkerSpan &look, qsizetype start, qsizetype end) {
+        setFormat(int(start), int(end - start),
+                  look.style == Style::Colour ? colourFormat(look.tint, look.faulty)
+                                              : m_formats[std::size_t(look.style)]);
+    };
+    for (qsizetype i = 0; i < spans.size();) {
+        qsizetype j = i + 1;
+        while (j < spans.size() && spans[j].start == spans[j - 1].end() &&
+               spans[j].looksLike(spans[i]))
+            ++j;
+        apply(spans[i], spans[i].start, spans[j - 1].end());
+        i = j;
+    }
+
+    if (!last) {
+        last = new BlockMarkers;
+        setCurrentBlockUserData(last);
+    }
+    last->text = text;
+    last->spans = std::move(spans);
 }

@@ -5,8 +5,11 @@
 // A colour marker is tinted with its colour; one whose numbers are not 0 to
 // 255 is underlined as an error, and toolTipAt tells why.
 
+#include <QHash>
 #include <QString>
 #include <QSyntaxHighlighter>
+#include <QTextCharFormat>
+#include <array>
 
 class QTextDocument;
 
@@ -23,5 +26,18 @@ public:
     QString toolTipAt(int position) const;
 
 protected:
+    // A block keeps the markers it was last coloured with, so that after a
+    // key only the markers around the change are read again.
     void highlightBlock(const QString &text) override;
+
+private:
+    // The format of a colour marker of that tint, made once and shared by
+    // every marker of the same tint and fault; valid until the next call.
+    const QTextCharFormat &colourFormat(QRgb tint, bool faulty);
+
+    // One shared format for each kind of marker, so that a block's formats
+    // are a handful of shared ones however many markers it has; a colour
+    // marker's adds its tint to the one for colour.
+    std::array<QTextCharFormat, 5> m_formats;
+    QHash<quint64, QTextCharFormat> m_colourFormats;
 };

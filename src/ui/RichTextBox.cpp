@@ -1,6 +1,7 @@
 #include "ui/RichTextBox.h"
 
 #include <QKeyEvent>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -61,6 +62,20 @@ Qt::Key keyTyping(int code)
         return Qt::Key_Backspace;
     default:
         return Qt::Key_unknown;
+    }
+}
+
+// Has the layouts of the blocks that a change reached keep their shaping once
+// laid out. The caret is placed after every key, and finding its line in a
+// block whose layout has let its shaping go itemises the whole paragraph
+// again.
+void keepShaping(QTextDocument &document, int from, int added)
+{
+    const QTextBlock last = document.findBlock(from + std::max(added, 0));
+    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
+        block.layout()->setCacheEnabled(true);
+        if (block == last)
+            break;
     }
 }
 
@@ -237,6 +252,9 @@ void RichTextBox::keepUnshaped()
 void RichTextBox::onContentsChange(int from, int removed, int added)
 {
     m_shownRendering.reset();
+    // A preview box is not typed into: it keeps no more than it draws.
+    if (m_index < FirstPreviewIndex)
+        keepShaping(*document(), from, added);
 
     // The reported stretch may reach over the document's closing paragraph
     // end, which is no part of the text.

@@ -6,6 +6,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +29,57 @@ QTextCharFormat formatAt(const QTextDocument &document, int position)
 bool isMarked(const QTextDocument &document, int position)
 {
     return formatAt(document, position).hasProperty(QTextFormat::ForegroundBrush);
+}
+
+// The highlighter's formats of every block of a document, in block order.
+QList<QList<QTextLayout::FormatRange>> formatsOf(const QTextDocument &document)
+{
+    QList<QList<QTextLayout::FormatRange>> formats;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        formats.append(block.layout()->formats());
+    return formats;
+}
+
+// The formats that a document holding text gets when it is coloured afresh.
+QList<QList<QTextLayout::FormatRange>> freshFormats(const QString &text)
+{
+    QTextDocument document;
+    document.documentLayout();
+    MarkupHighlighter highlighter(&document);
+    document.setPlainText(text);
+    return formatsOf(document);
+}
+
+// Turns the document's text into wanted with one replacement of the stretch
+// between their common start and end, as a key or a paste does.
+void editInto(QTextDocument &document, const QString &wanted)
+{
+    const QString current = document.toPlainText();
+    const qsizetype shorter = std::min(current.size(), wanted.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && current[prefix] == wanted[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix &&
+           current[current.size() - 1 - suffix] == wanted[wanted.size() - 1 - suffix])
+        ++suffix;
+    QTextCursor cursor(&document);
+    cursor.setPosition(int(prefix));
+    cursor.setPosition(int(current.size() - suffix), QTextCursor::KeepAnchor);
+    cursor.insertText(wanted.sliced(prefix, wanted.size() - suffix - prefix));
+}
+
+// Words with a marker after each, markers of every kind in turn, as a body
+// text runs on.
+QString markedWords(int count)
+{
+    static const QStringList markers = {
+        u"\\n<jl>\\n"_s, u"\\n<dc=255,128,0>\\n"_s, u"\\n<br>\\n"_s,           u"\\n<jc>\\n"_s,
+        u"\\n<p>\\n"_s,  u"\\n<dc=300,0,0>\\n"_s,   u"\\n<font=Papyrus>\\n"_s, u"\\n<pb>\\n"_s};
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += u"word "_s + markers[i % markers.size()];
+    return text;
 }
 
 // Counts which blocks get coloured, to show that an edit re-colours only its own.
@@ -77,6 +129,9 @@ private slots:
     void markerAtEndOfBlockStopsThere();
     void highlightingLeavesTextAndHistoryAlone();
     void typingRecoloursOnlyItsBlock();
+    void editColoursAsAFreshText_data();
+    void editColoursAsAFreshText();
+    void keysColourAsAFreshText();
 
 private:
     std::unique_ptr<QTextDocument> m_document;
@@ -308,6 +363,79 @@ void TestHighlighter::typingRecoloursOnlyItsBlock()
     cursor.deleteChar();
     QCOMPARE(counting.coloured, QList<int>{1});
     QVERIFY(m_document->findBlockByNumber(1).layout()->formats().isEmpty());
+}
+
+void TestHighlighter::editColoursAsAFreshText_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+
+    const QString body = markedWords(60);
+    const qsizetype middle = body.indexOf(u"word"_s, body.size() / 2);
+    QTest::newRow("key between markers") << body << QString(body).insert(middle + 2, u'x');
+    QTest::newRow("key completes a marker") << u"ab\\n<j>\\ncd"_s << u"ab\\n<jl>\\ncd"_s;
+    QTest::newRow("key breaks an escape") << u"ab\\n<br>\\ncd"_s << u"abn<br>\\ncd"_s;
+    QTest::newRow("colour runs on once the escape after it goes")
+        << body + u"\\n<dc=1,2,3>abc\\n<br>\\n"_s + body
+        << body + u"\\n<dc=1,2,3>abcn<br>\\n"_s + body;
+    QTest::newRow("colour stops at a new escape")
+        << body + u"\\n<dc=1,2,3>abcdefghijklmnopqrstuvwxyz"_s + body
+        << body + u"\\n<dc=1,2,3>abcdefghijklmnopq\\nrstuvwxyz"_s + body;
+    QTest::newRow("colour numbers read past a marker cut short")
+        << body + u"\\n<dc=\\n,1,2>"_s + body << body + u"\\n<dc=\\n,1,300>"_s + body;
+    QTest::newRow("font marker closed at the end")
+        << u"ab\\n<font=Papyrus"_s << u"ab\\n<font=Papyrus>\\n"_s;
+    QTest::newRow("font marker opened swallows the markers after it")
+        << body + u"x\\n<font=a>\\n\\n<br>\\nb>\\ny\\n<jl>\\n"_s + body
+        << body + u"x\\n<font=a\\n<br>\\nb>\\ny\\n<jl>\\n"_s + body;
+    QTest::newRow("font marker left open takes the rest of the block")
+        << body + u"x\\n<font=a\\n<br>\\nb>\\ny"_s + body
+        << body + u"x\\n<font=a\\n<br>\\nby"_s + body;
+    const qsizetype marker = middle + 5;
+    QTest::newRow("marker deleted")
+        << body << QString(body).remove(marker, body.indexOf(u"word"_s, marker) - marker);
+    QTest::newRow("marker pasted") << body << QString(body).insert(middle, u"\\n<pb>\\n"_s);
+    QTest::newRow("key at the start") << body << u"x"_s + body;
+    QTest::newRow("key at the end") << body << body + u"\\"_s;
+    QTest::newRow("all replaced") << body << markedWords(7);
+    QTest::newRow("emptied") << body << QString();
+    QTest::newRow("paragraph split") << body << QString(body).insert(middle, u'\n');
+    QTest::newRow("paragraphs joined") << QString(body).insert(middle, u'\n') << body;
+}
+
+void TestHighlighter::editColoursAsAFreshText()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+
+    m_document->setPlainText(before);
+    QCOMPARE(formatsOf(*m_document), freshFormats(before));
+    editInto(*m_document, after);
+    QCOMPARE(m_document->toPlainText(), after);
+    QCOMPARE(formatsOf(*m_document), freshFormats(after));
+}
+
+void TestHighlighter::keysColourAsAFreshText()
+{
+    // A colour marker typed key by key into the middle of a body, then taken
+    // back with Backspace: every key leaves the colours a fresh text has.
+    const QString body = markedWords(80);
+    const int at = int(body.indexOf(u"word"_s, body.size() / 2)) + 4;
+    const QString typed = u"\\n<dc=12,300,7>\\n"_s;
+    m_document->setPlainText(body);
+    QTextCursor cursor(m_document.get());
+    cursor.setPosition(at);
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        cursor.insertText(typed.at(i));
+        QCOMPARE(formatsOf(*m_document), freshFormats(m_document->toPlainText()));
+    }
+    QCOMPARE(m_highlighter->toolTipAt(at + 3),
+             u"Green component \"300\" is not a number from 0 to 255"_s);
+    while (cursor.position() > at) {
+        cursor.deletePreviousChar();
+        QCOMPARE(formatsOf(*m_document), freshFormats(m_document->toPlainText()));
+    }
+    QCOMPARE(m_document->toPlainText(), body);
 }
 
 QTEST_MAIN(TestHighlighter)
