@@ -182,7 +182,7 @@ void TestBadFiles::load_data()
     SchemaDocument undefinedBytes = loaded;
     undefinedBytes.entry(Language::English).body = u"Hello\u0081\\n<br>\\nWor\u008Dld"_s;
     undefinedBytes.entry(Language::Italian).body = u"C\u008Fi\u0090a\u009Do"_s;
-    QTest::newRow("0x81 and 0x8D in a body")
+    QTest::newRow("0x81 and 0x8D in a body, the other three in another")
         << fixture(u"undefined-bytes.sch"_s) << false << 4 << undefinedBytes << true;
 
     // Without a space among its first 20 characters the key counts as 21
