@@ -6,6 +6,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextOption>
 #include <algorithm>
 
 namespace {
@@ -85,6 +86,12 @@ RichTextBox::RichTextBox(int index, QWidget *parent) : QTextEdit(parent), m_inde
 {
     setAcceptRichText(false);
     keepUnshaped();
+    // The game sets every text left to right. Fixing the direction also
+    // spares the layout a scan of every paragraph for its first strong
+    // character each time the document changes.
+    QTextOption option = document()->defaultTextOption();
+    option.setTextDirection(Qt::LeftToRight);
+    document()->setDefaultTextOption(option);
     if (m_index >= FirstPreviewIndex)
         document()->setUndoRedoEnabled(false);
     connect(document(), &QTextDocument::contentsChange, this, &RichTextBox::onContentsChange);

@@ -8,11 +8,13 @@
 #include "ui/PreviewRefresh.h"
 #include "ui/RichTextBox.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -111,6 +113,7 @@ private slots:
     void emptyingEditingBoxEmptiesPreview();
     void oneLanguageLeavesOtherPreviewsAlone();
     void typingRefreshesPreview();
+    void paragraphsRunLeftToRight();
 
     void textRoundTrip_data();
     void textRoundTrip();
@@ -419,6 +422,41 @@ void TestPreview::typingRefreshesPreview()
     QCOMPARE(boxes[0].Text(), u"\\n<jr>\\nhi"_s);
     QCOMPARE(boxes[4].Text(), u"hi"_s);
     QCOMPARE(alignmentsOf(boxes[4]), Alignments{1});
+}
+
+namespace {
+
+// Where the text of a box's paragraph sits on its line once laid out.
+QRectF lineOf(const RichTextBox &box, int paragraph)
+{
+    box.document()->documentLayout()->documentSize();
+    return box.document()->findBlockByNumber(paragraph).layout()->lineAt(0).naturalTextRect();
+}
+
+} // namespace
+
+void TestPreview::paragraphsRunLeftToRight()
+{
+    // Paragraphs that begin with a right-to-left letter are still set left to
+    // right, as the game sets them: left means left, in both boxes.
+    Boxes boxes;
+    boxes[0].window()->resize(320, 220);
+    boxes[0].window()->show();
+    for (int i : {0, 4})
+        boxes[i].resize(300, 200);
+    boxes[0].setText(u"\u05D0\u05D1 ab\r\u0627 b\\n<br>\\n\\n<jr>\\n\u05D0 c"_s);
+    RichTextBox &preview = boxes[4];
+    QCOMPARE(preview.Text(), u"\u05D0\u05D1 ab\r\u0627 b\r\u05D0 c"_s);
+    QCOMPARE(alignmentsOf(preview), (Alignments{0, 0, 1}));
+
+    const qreal width = preview.document()->textWidth();
+    for (const RichTextBox *box : {&boxes[0], &preview}) {
+        for (int paragraph : {0, 1}) {
+            QVERIFY2(lineOf(*box, paragraph).left() < width / 4,
+                     qPrintable(u"box %1, paragraph %2"_s.arg(box->index()).arg(paragraph)));
+        }
+    }
+    QVERIFY(lineOf(preview, 2).right() > width * 3 / 4);
 }
 
 void TestPreview::textRoundTrip_data()
