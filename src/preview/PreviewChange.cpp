@@ -71,17 +71,29 @@ PreviewChange changeBetween(const PreviewRendering &shown, const PreviewRenderin
 {
     const QString &a = shown.text;
     const QString &b = wanted.text;
-    const qsizetype shorter = std::min(a.size(), b.size());
-
-    const qsizetype samePrefix =
-        std::mismatch(a.cbegin(), a.cbegin() + shorter, b.cbegin()).first - a.cbegin();
-    const qsizetype prefix = firstColourDifference(shown.colours, wanted.colours, samePrefix);
-
-    const qsizetype sameSuffix =
-        std::mismatch(a.crbegin(), a.crbegin() + (shorter - prefix), b.crbegin()).first -
-        a.crbegin();
-    const qsizetype suffix = firstColourDifference(reversed(shown.colours, a.size()),
-                                                   reversed(wanted.colours, b.size()), sameSuffix);
-
+    const qsizetype prefix =
+        firstColourDifference(shown.colours, wanted.colours, sharedPrefix(a, b));
+    const qsizetype suffix =
+        firstColourDifference(reversed(shown.colours, a.size()), reversed(wanted.colours, b.size()),
+                              sharedSuffix(a, b, prefix));
     return {prefix, a.size() - prefix - suffix, b.size() - prefix - suffix};
+}
+
+qsizetype sharedPrefix(QStringView a, QStringView b)
+{
+    const qsizetype shorter = std::min(a.size(), b.size());
+    return std::mismatch(a.cbegin(), a.cbegin() + shorter, b.cbegin()).first - a.cbegin();
+}
+
+qsizetype sharedSuffix(QStringView a, QStringView b, qsizetype prefix)
+{
+    const qsizetype reach = std::min(a.size(), b.size()) - prefix;
+    return std::mismatch(a.crbegin(), a.crbegin() + reach, b.crbegin()).first - a.crbegin();
+}
+
+PreviewChange textChangeBetween(QStringView before, QStringView after)
+{
+    const qsizetype prefix = sharedPrefix(before, after);
+    const qsizetype suffix = sharedSuffix(before, after, prefix);
+    return {prefix, before.size() - prefix - suffix, after.size() - prefix - suffix};
 }

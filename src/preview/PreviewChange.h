@@ -18,3 +18,14 @@ struct PreviewChange
 };
 
 PreviewChange changeBetween(const PreviewRendering &shown, const PreviewRendering &wanted);
+
+// The number of characters at the start of both texts that are the same.
+qsizetype sharedPrefix(QStringView a, QStringView b);
+// The number of characters at the end of both texts that are the same,
+// reaching no further back than the first prefix characters of either.
+qsizetype sharedSuffix(QStringView a, QStringView b, qsizetype prefix);
+// The one stretch in which two texts differ: the characters
+// [start, start + removed) of before give way to [start, start + inserted)
+// of after. Texts that are the same give a change that removes and inserts
+// nothing.
+PreviewChange textChangeBetween(QStringView before, QStringView after);

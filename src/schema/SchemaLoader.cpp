@@ -150,18 +150,14 @@ LoadResult loadSchemaBytes(QByteArrayView bytes, const QStringList &fontList)
 LoadResult loadSchemaFile(const QString &path, const QStringList &fontList)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        LoadResult result;
-        result.failed = true;
-        return result;
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return loadSchemaBytes(bytes, fontList);
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        LoadResult result;
-        result.failed = true;
-        return result;
-    }
-    return loadSchemaBytes(bytes, fontList);
+    LoadResult result;
+    result.failed = true;
+    return result;
 }
 
 void applyLoad(const LoadResult &result, const QStringList &fontList, SchemaDocument &document)

@@ -3,6 +3,7 @@
 #include "markup/Commands.h"
 #include "markup/Markers.h"
 #include "markup/MatchMarker.h"
+#include "preview/PreviewChange.h"
 
 #include <QColor>
 #include <QList>
@@ -218,22 +219,14 @@ QList<MarkerSpan> markersOf(QStringView text, const BlockMarkers *last)
     qsizetype shift = 0;
     if (last) {
         spans.reserve(last->spans.size());
-        const QStringView before = last->text;
-        const qsizetype shorter = std::min(before.size(), text.size());
-        const qsizetype prefix =
-            std::mismatch(before.cbegin(), before.cbegin() + shorter, text.cbegin()).first -
-            before.cbegin();
-        if (prefix == before.size() && prefix == text.size())
+        const PreviewChange change = textChangeBetween(last->text, text);
+        if (change.removed == 0 && change.inserted == 0)
             return last->spans;
-        const qsizetype suffix =
-            std::mismatch(before.crbegin(), before.crbegin() + (shorter - prefix), text.crbegin())
-                .first -
-            before.crbegin();
-        sameFrom = text.size() - suffix;
-        shift = text.size() - before.size();
+        sameFrom = change.start + change.inserted;
+        shift = change.inserted - change.removed;
 
         for (const MarkerSpan &span : last->spans) {
-            if (span.start + std::max(span.length, UnchangedReach) >= prefix)
+            if (span.start + std::max(span.length, UnchangedReach) >= change.start)
                 break;
             spans.append(span);
             from = span.end();

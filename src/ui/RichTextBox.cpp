@@ -1,5 +1,7 @@
 #include "ui/RichTextBox.h"
 
+#include "preview/PreviewChange.h"
+
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextBlockFormat>
@@ -22,11 +24,17 @@ bool breaksParagraph(QChar c)
            c == u'\xfdd1';
 }
 
+// Whether every paragraph break in text is the CR that Text reads back.
+bool breaksOnlyWithCr(QStringView text)
+{
+    return std::none_of(text.cbegin(), text.cend(),
+                        [](QChar c) { return breaksParagraph(c) && c != ParagraphBreak; });
+}
+
 // The text as the document will hold it, read back through Text.
 QString withParagraphBreaks(const QString &text)
 {
-    if (std::none_of(text.cbegin(), text.cend(),
-                     [](QChar c) { return breaksParagraph(c) && c != ParagraphBreak; }))
+    if (breaksOnlyWithCr(text))
         return text;
     QString result;
     result.reserve(text.size());
@@ -107,36 +115,25 @@ QString RichTextBox::Text() const
 
 bool RichTextBox::readsBackAsWritten(QStringView text)
 {
-    return std::none_of(text.cbegin(), text.cend(),
-                        [](QChar c) { return breaksParagraph(c) && c != ParagraphBreak; });
+    return breaksOnlyWithCr(text);
 }
 
 void RichTextBox::setText(const QString &text)
 {
     const QString wanted = withParagraphBreaks(text);
-    const QString current = Text();
-
     // Only the middle that differs is replaced, so that the write is one small
     // undo step and the rest of the document keeps its layout and highlighting.
-    const qsizetype shorter = std::min(current.size(), wanted.size());
-    const qsizetype prefix =
-        std::mismatch(current.cbegin(), current.cbegin() + shorter, wanted.cbegin()).first -
-        current.cbegin();
-    const qsizetype suffix =
-        std::mismatch(current.crbegin(), current.crbegin() + (shorter - prefix), wanted.crbegin())
-            .first -
-        current.crbegin();
-
-    if (prefix + suffix == current.size() && prefix + suffix == wanted.size()) {
+    const PreviewChange change = textChangeBetween(Text(), wanted);
+    if (change.removed == 0 && change.inserted == 0) {
         // A write is a change even when it leaves the text as it was.
         emit Change(m_index);
         return;
     }
     QTextCursor cursor(document());
     cursor.beginEditBlock();
-    cursor.setPosition(int(prefix));
-    cursor.setPosition(int(current.size() - suffix), QTextCursor::KeepAnchor);
-    cursor.insertText(wanted.sliced(prefix, wanted.size() - suffix - prefix));
+    cursor.setPosition(int(change.start));
+    cursor.setPosition(int(change.start + change.removed), QTextCursor::KeepAnchor);
+    cursor.insertText(wanted.sliced(change.start, change.inserted));
     cursor.endEditBlock();
 }
 

@@ -285,8 +285,8 @@ void frmMain::createPage(Language language)
 
     // Where controls overlap by a pixel or more, the one that takes input
     // lies on top: the letters R, G and B stay readable to their left.
-    for (int component = 0; component < 3; ++component)
-        txtColor[std::size_t(colourBoxIndex(language, ColourComponent(component)))]->raise();
+    for (QLineEdit *colourBox : colourBoxes(language))
+        colourBox->raise();
     txtTitle[at]->raise();
 }
 
@@ -311,10 +311,9 @@ void frmMain::setFocusOrder()
                                       {CmdCopyFocus + i, cmdCopy[at]},
                                       {TxtTitleFocus[at], txtTitle[at]},
                                   });
-        for (int component = 0; component < 3; ++component) {
-            const int k = colourBoxIndex(info.language, ColourComponent(component));
-            order.emplace_back(TxtColorFocus + 6 * i + component, txtColor[std::size_t(k)]);
-        }
+        const std::array<QLineEdit *, 3> colour = colourBoxes(info.language);
+        for (int component = 0; component < 3; ++component)
+            order.emplace_back(TxtColorFocus + 6 * i + component, colour[std::size_t(component)]);
     }
     std::sort(order.begin(), order.end());
     for (std::size_t at = 1; at < order.size(); ++at)
@@ -461,31 +460,33 @@ void frmMain::cmdColor_Click(int Index)
 
 void frmMain::cmdOK_Click(int Index)
 {
-    const Language language = languageAt(Index);
-    const auto boxText = [&](ColourComponent component) {
-        return txtColor[std::size_t(colourBoxIndex(language, component))]->text();
-    };
+    const std::array<QLineEdit *, 3> colour = colourBoxes(languageAt(Index));
     RichTextBox *box = rtbText[std::size_t(Index)];
-    const auto edit = colourOkClick(boxText(ColourComponent::Red), boxText(ColourComponent::Green),
-                                    boxText(ColourComponent::Blue), box->Text(), box->SelStart());
+    const auto edit = colourOkClick(colour[0]->text(), colour[1]->text(), colour[2]->text(),
+                                    box->Text(), box->SelStart());
     if (!edit) {
         m_services->showMessage(this, ColourCheckTitle.toString(), ColourCheckMessage.toString());
         return;
     }
     applyEdit(Index, *edit);
-    for (int component = 0; component < 3; ++component)
-        txtColor[std::size_t(colourBoxIndex(language, ColourComponent(component)))]->setText(
-            ColourBoxReset.toString());
+    for (QLineEdit *colourBox : colour)
+        colourBox->setText(ColourBoxReset.toString());
     setColourEntryEnabled(Index, false);
 }
 
 void frmMain::setColourEntryEnabled(int Index, bool enabled)
 {
-    const Language language = languageAt(Index);
-    for (int component = 0; component < 3; ++component)
-        txtColor[std::size_t(colourBoxIndex(language, ColourComponent(component)))]->setEnabled(
-            enabled);
+    for (QLineEdit *colourBox : colourBoxes(languageAt(Index)))
+        colourBox->setEnabled(enabled);
     cmdOK[std::size_t(Index)]->setEnabled(enabled);
+}
+
+std::array<QLineEdit *, 3> frmMain::colourBoxes(Language language) const
+{
+    const auto box = [&](ColourComponent component) {
+        return txtColor[std::size_t(colourBoxIndex(language, component))];
+    };
+    return {box(ColourComponent::Red), box(ColourComponent::Green), box(ColourComponent::Blue)};
 }
 
 void frmMain::applyEdit(int Index, const MarkupEdit &edit)

@@ -65,6 +65,8 @@ private:
     void justify(Justification justification, int Index);
     void applyEdit(int Index, const MarkupEdit &edit);
     void setColourEntryEnabled(int Index, bool enabled);
+    // The red, green and blue boxes of a language's page.
+    std::array<QLineEdit *, 3> colourBoxes(Language language) const;
 
     // The schema as the controls show it now, under the name and folder of
     // txtName and txtLoc.

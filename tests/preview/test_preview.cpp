@@ -105,6 +105,8 @@ private slots:
 
     void changeBetweenRenderings_data();
     void changeBetweenRenderings();
+    void changeBetweenTexts_data();
+    void changeBetweenTexts();
     void refreshShowsWhatAFreshBoxShows_data();
     void refreshShowsWhatAFreshBoxShows();
     void refreshAfterPreviewWasEdited();
@@ -295,6 +297,36 @@ void TestPreview::changeBetweenRenderings()
     QFETCH(QString, wanted);
     QFETCH(PreviewChange, change);
     QCOMPARE(changeBetween(RenderPreview(shown), RenderPreview(wanted)), change);
+}
+
+void TestPreview::changeBetweenTexts_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<PreviewChange>("change");
+
+    QTest::newRow("same") << u"abc"_s << u"abc"_s << PreviewChange{3, 0, 0};
+    QTest::newRow("both empty") << QString() << QString() << PreviewChange{0, 0, 0};
+    QTest::newRow("filled") << QString() << u"ab"_s << PreviewChange{0, 0, 2};
+    QTest::newRow("emptied") << u"ab"_s << QString() << PreviewChange{0, 2, 0};
+    QTest::newRow("typed in the middle") << u"abcd"_s << u"abXcd"_s << PreviewChange{2, 0, 1};
+    QTest::newRow("replaced in the middle") << u"abcd"_s << u"aXYd"_s << PreviewChange{1, 2, 2};
+    QTest::newRow("cut at the end") << u"abcd"_s << u"ab"_s << PreviewChange{2, 2, 0};
+    // Start and end would overlap in a repeated character: the end gives way.
+    QTest::newRow("repeated character doubled") << u"aa"_s << u"aaa"_s << PreviewChange{2, 0, 1};
+    QTest::newRow("repeat grown") << u"ab"_s << u"abab"_s << PreviewChange{2, 0, 2};
+}
+
+void TestPreview::changeBetweenTexts()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(PreviewChange, change);
+    QCOMPARE(textChangeBetween(before, after), change);
+    // Applying the change to before gives after.
+    QString applied = before;
+    applied.replace(change.start, change.removed, after.sliced(change.start, change.inserted));
+    QCOMPARE(applied, after);
 }
 
 void TestPreview::refreshShowsWhatAFreshBoxShows_data()
