@@ -3,12 +3,28 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
 
 WindowServices::~WindowServices() = default;
 
-void WindowServices::showMessage(QWidget *parent, const QString &title, const QString &text)
+QString discardAndLoadQuestion(const QString &schemaName)
+{
+    return u"Discard the unsaved changes and load "_s + schemaName + u".sch?"_s;
+}
+
+QString replaceQuestion(const QString &schemaName)
+{
+    return schemaName + u".sch already exists. Do you want to replace it?"_s;
+}
+
+void WindowServices::showMessage(QWidget *parent, const QString &title, const QString &text,
+                                 const QString &detail)
 {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    if (!detail.isEmpty())
+        box.setInformativeText(detail);
     box.exec();
 }
 
@@ -26,6 +42,37 @@ SaveChangesAnswer WindowServices::askSaveChanges(QWidget *parent)
     default:
         return SaveChangesAnswer::Cancel;
     }
+}
+
+bool WindowServices::askDiscardAndLoad(QWidget *parent, const QString &schemaName)
+{
+    QMessageBox box(QMessageBox::NoIcon, MessageTitle.toString(),
+                    discardAndLoadQuestion(schemaName), QMessageBox::Discard | QMessageBox::Cancel,
+                    parent);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Discard;
+}
+
+bool WindowServices::askReplace(QWidget *parent, const QString &schemaName)
+{
+    QMessageBox box(QMessageBox::NoIcon, MessageTitle.toString(), replaceQuestion(schemaName),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+RestoreAnswer WindowServices::askRestore(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, MessageTitle.toString(), text, QMessageBox::NoButton,
+                    parent);
+    QPushButton *restore = box.addButton(u"Restore"_s, QMessageBox::AcceptRole);
+    QPushButton *discard = box.addButton(QMessageBox::Discard);
+    box.setDefaultButton(restore);
+    box.setEscapeButton(discard);
+    box.exec();
+    return box.clickedButton() == restore ? RestoreAnswer::Restore : RestoreAnswer::Discard;
 }
 
 QString WindowServices::chooseSchemaFile(QWidget *parent)

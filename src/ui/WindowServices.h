@@ -1,9 +1,9 @@
 #pragma once
 
-// The window's one way to the modal dialogs: the message box, the question
-// before closing a changed window, and the file dialog of the schema
-// location chooser. This class shows Qt's dialogs; a test puts a subclass in
-// its place that answers them itself.
+// The window's one way to the modal dialogs: the message box, the questions
+// before work is lost or a file replaced, the offer to restore a recovery
+// copy, and the file dialog of the schema location chooser. This class shows
+// Qt's dialogs; a test puts a subclass in its place that answers them itself.
 
 #include <QString>
 
@@ -16,16 +16,40 @@ enum class SaveChangesAnswer
     Cancel
 };
 
+enum class RestoreAnswer
+{
+    Restore,
+    Discard
+};
+
 class WindowServices
 {
 public:
     virtual ~WindowServices();
 
-    // A modal message box with text, title and a single OK button.
-    virtual void showMessage(QWidget *parent, const QString &title, const QString &text);
+    // A modal message box with text, title and a single OK button; detail,
+    // when there is one, stands under the text and says what happened.
+    virtual void showMessage(QWidget *parent, const QString &title, const QString &text,
+                             const QString &detail);
+    void showMessage(QWidget *parent, const QString &title, const QString &text)
+    {
+        showMessage(parent, title, text, QString());
+    }
 
     // Asks whether to save the changed schema before the window closes.
     virtual SaveChangesAnswer askSaveChanges(QWidget *parent);
+
+    // Asks whether to drop the unsaved changes and load schemaName; true for
+    // Discard. Cancel is the default.
+    virtual bool askDiscardAndLoad(QWidget *parent, const QString &schemaName);
+
+    // Asks whether to replace the existing schema file schemaName; true for
+    // Yes. No is the default.
+    virtual bool askReplace(QWidget *parent, const QString &schemaName);
+
+    // Offers the recovery copy that a run which did not end cleanly left;
+    // text says what the copy holds.
+    virtual RestoreAnswer askRestore(QWidget *parent, const QString &text);
 
     // The full path of the schema file chosen in the file dialog, in the
     // platform's native separators; empty when the user cancelled.
@@ -38,3 +62,8 @@ inline constexpr QStringView SaveChangesQuestion = u"Save changes to the schema 
 inline constexpr QStringView ChooserTitle = u"Choose a schema location and name";
 inline constexpr QStringView ChooserFilter = u"Schemas (*.sch)";
 inline constexpr QStringView ChooserSuffix = u"sch";
+
+// "Discard the unsaved changes and load <name>.sch?"
+QString discardAndLoadQuestion(const QString &schemaName);
+// "<name>.sch already exists. Do you want to replace it?"
+QString replaceQuestion(const QString &schemaName);

@@ -348,8 +348,6 @@ void frmMain::connectHandlers()
         // Typing a tab into marked-up text has no use; Tab walks the controls.
         box->setTabChangesFocus(true);
     }
-    connect(txtLoc, &QLineEdit::textChanged, this, &frmMain::updateModified);
-    connect(txtName, &QLineEdit::textChanged, this, &frmMain::updateModified);
     connect(cboFont, &QComboBox::currentTextChanged, this, &frmMain::updateModified);
 }
 
@@ -538,6 +536,14 @@ SchemaDocument frmMain::currentDocument() const
     return document;
 }
 
+bool frmMain::hasUnsavedWork() const
+{
+    // The folder and name only say where the schema goes: typing or choosing
+    // them is no work to lose.
+    const SchemaDocument current = currentDocument();
+    return current.fontName != m_lastStored.fontName || current.entries != m_lastStored.entries;
+}
+
 void frmMain::markUnchanged()
 {
     m_lastStored = currentDocument();
@@ -546,7 +552,7 @@ void frmMain::markUnchanged()
 
 void frmMain::updateModified()
 {
-    setWindowModified(currentDocument() != m_lastStored);
+    setWindowModified(hasUnsavedWork());
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)

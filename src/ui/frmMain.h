@@ -71,8 +71,10 @@ private:
     // The schema as the controls show it now, under the name and folder of
     // txtName and txtLoc.
     SchemaDocument currentDocument() const;
-    // The window counts as changed while its schema differs from how it
-    // stood at start or after the last save or load that succeeded.
+    // The window holds unsaved work while its font, a title or a body
+    // differs from how it stood at start or after the last successful save
+    // or complete load.
+    bool hasUnsavedWork() const;
     void markUnchanged();
     void updateModified();
 

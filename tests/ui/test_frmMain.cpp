@@ -50,14 +50,32 @@ public:
         friend bool operator==(const Message &, const Message &) = default;
     };
 
-    void showMessage(QWidget *, const QString &title, const QString &text) override
+    using WindowServices::showMessage;
+    void showMessage(QWidget *, const QString &title, const QString &text,
+                     const QString &detail) override
     {
         messages.append({title, text});
+        details.append(detail);
     }
     SaveChangesAnswer askSaveChanges(QWidget *) override
     {
         ++questions;
         return answer;
+    }
+    bool askDiscardAndLoad(QWidget *, const QString &schemaName) override
+    {
+        asked.append(discardAndLoadQuestion(schemaName));
+        return discardAndLoad;
+    }
+    bool askReplace(QWidget *, const QString &schemaName) override
+    {
+        asked.append(replaceQuestion(schemaName));
+        return replace;
+    }
+    RestoreAnswer askRestore(QWidget *, const QString &text) override
+    {
+        asked.append(text);
+        return restore;
     }
     QString chooseSchemaFile(QWidget *) override
     {
@@ -66,6 +84,11 @@ public:
     }
 
     QList<Message> messages;
+    QStringList details; // the informative text under each message
+    QStringList asked;   // every question, as its box would word it
+    bool discardAndLoad = false;
+    bool replace = false;
+    RestoreAnswer restore = RestoreAnswer::Discard;
     SaveChangesAnswer answer = SaveChangesAnswer::Cancel;
     int questions = 0;
     QString chosen;
