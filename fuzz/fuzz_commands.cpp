@@ -214,24 +214,24 @@ void checkColourOk(const Input &input)
     if (!edit)
         return;
 
-    const QString marker = Markers::colour(input.red, input.green, input.blue);
+    const auto digits = [](const QString &box) { return QString::number(*readColourNumber(box)); };
+    const QString marker =
+        Markers::colour(digits(input.red), digits(input.green), digits(input.blue));
     const QString changed = checkEdit(input.text, *edit);
     FUZZ_CHECK(edit->position == clamped(input) && edit->removed == 0);
     FUZZ_CHECK(edit->inserted == marker);
     FUZZ_CHECK(edit->caret == edit->position + marker.size());
 
-    // Passing box texts hold no separator, bracket or escape, so up to four
-    // characters each they come back from the marker as typed.
+    // The marker carries the numbers 0 to 255 in plain digits, whatever the
+    // boxes held, so it always reads back whole with the colour they meant.
     const MarkerMatch match = MatchMarker(changed, edit->position);
     FUZZ_CHECK(match.kind == MarkerKind::Colour);
-    if (input.red.size() <= 4 && input.green.size() <= 4 && input.blue.size() <= 4) {
-        FUZZ_CHECK(match.red == input.red && match.green == input.green &&
-                   match.blue == input.blue);
-        FUZZ_CHECK(match.extent == marker.size());
-        FUZZ_CHECK(colourValue(match.red, match.green, match.blue) ==
-                   colourValue(*readColourNumber(input.red), *readColourNumber(input.green),
-                               *readColourNumber(input.blue)));
-    }
+    FUZZ_CHECK(match.extent == marker.size());
+    FUZZ_CHECK(match.red == digits(input.red) && match.green == digits(input.green) &&
+               match.blue == digits(input.blue));
+    FUZZ_CHECK(colourValue(match.red, match.green, match.blue) ==
+               colourValue(*readColourNumber(input.red), *readColourNumber(input.green),
+                           *readColourNumber(input.blue)));
 }
 
 // Enter: a line break at the caret, or the marker just before the caret

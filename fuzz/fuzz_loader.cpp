@@ -1,8 +1,10 @@
 // Loading arbitrary bytes as a schema file. A load either fails, giving whole
-// sections up to and including the first that does not fit, or gives exactly
-// four complete sections, and it gives what a reading of the file by the
-// format's rules, position by position, gives. An accepted file, applied to
-// a document, saved and loaded again, gives back the same document.
+// sections up to and including the first that does not fit and saying why,
+// or gives exactly four complete sections, and it gives what a reading of the
+// file by the format's rules, position by position, gives. An accepted file,
+// applied to a document, is either refused at save (a line break in its font
+// name or a title, or a body that would read as a title) or saved and loaded
+// again to give back the same document.
 
 #include "FuzzCheck.h"
 #include "schema/SchemaFile.h"
@@ -77,13 +79,6 @@ qsizetype positionOf(QStringView text, QChar c, qsizetype within)
     return 0;
 }
 
-// The position of the first ">", or one past the end when there is none.
-qsizetype closePosition(QStringView text)
-{
-    const qsizetype p = positionOf(text, u'>', text.size());
-    return p == 0 ? text.size() + 1 : p;
-}
-
 SectionResult referenceSection(QStringView section, Language language)
 {
     SectionResult result;
@@ -91,25 +86,36 @@ SectionResult referenceSection(QStringView section, Language language)
     const qsizetype p = space == 0 ? 21 : space;
     QStringView t = fromPosition(section, p + 22);
 
-    qsizetype g = closePosition(t);
-    if (g - 9 < 0)
+    // The font marker ends at the first ">", which stands after "\n<font=";
+    // without any (position 0) the section does not fit either.
+    qsizetype g = positionOf(t, u'>', t.size());
+    if (g - 9 < 0) {
+        result.fault = SectionFault::FontMarker;
         return result;
-    result.fontIndex = listIndexOf(t.sliced(8, g - 9).toString());
+    }
+    result.fontName = t.sliced(8, g - 9).toString();
+    result.fontIndex = listIndexOf(*result.fontName);
     t = fromPosition(t, g + 3);
 
     if (t.mid(3, 5).compare(u"title"_s, Qt::CaseInsensitive) == 0) {
-        g = closePosition(t);
+        g = positionOf(t, u'>', t.size());
         const qsizetype first = language == Language::Italian ? 12 : 10;
-        if (g - first < 0)
+        if (g - first < 0) {
+            result.fault = SectionFault::TitleMarker;
             return result;
+        }
         result.title = t.sliced(first - 1, g - first).toString();
         t = fromPosition(t, g + 3);
+    } else {
+        result.title = QString();
     }
 
-    const qsizetype dropped = language == Language::Italian ? 1 : 3;
-    if (t.size() < dropped)
+    const QString end = language == Language::Italian ? u"\""_s : u"\\n\""_s;
+    if (!t.endsWith(end)) {
+        result.fault = SectionFault::NoClosingQuote;
         return result;
-    result.body = t.chopped(dropped).toString();
+    }
+    result.body = t.chopped(end.size()).toString();
     return result;
 }
 
@@ -143,22 +149,18 @@ LoadResult referenceLoad(QByteArrayView bytes)
     }
 
     for (int i = 0; i < 4; ++i) {
-        const QString section = i < sections.size() ? sections[i] : QString();
-        result.sections.append(referenceSection(section, languageAt(i)));
+        if (i < sections.size()) {
+            result.sections.append(referenceSection(sections[i], languageAt(i)));
+        } else {
+            SectionResult missing;
+            missing.fault = SectionFault::Missing;
+            result.sections.append(missing);
+        }
         if (!result.sections.constLast().complete())
             return result;
     }
     result.failed = false;
     return result;
-}
-
-// An empty title writes no title marker, so a body whose characters 4 to 8
-// spell "title" is read back as a title marker: the one text of a loaded
-// document that the format cannot carry.
-bool bodyPassesForTitle(const LanguageEntry &entry)
-{
-    return entry.title.isEmpty() &&
-           entry.body.mid(3, 5).compare(u"title"_s, Qt::CaseInsensitive) == 0;
 }
 
 void checkShape(const LoadResult &result)
@@ -167,10 +169,16 @@ void checkShape(const LoadResult &result)
     for (qsizetype i = 0; i < result.sections.size(); ++i) {
         const SectionResult &section = result.sections[i];
         if (section.fontIndex)
-            FUZZ_CHECK(*section.fontIndex >= 0 && *section.fontIndex < fontList().size());
+            FUZZ_CHECK(*section.fontIndex >= 0 && *section.fontIndex < fontList().size() &&
+                       section.fontName &&
+                       section.fontName->compare(fontList()[*section.fontIndex],
+                                                 Qt::CaseInsensitive) == 0);
+        FUZZ_CHECK(section.complete() == (section.fault == SectionFault::None));
         if (i + 1 < result.sections.size())
             FUZZ_CHECK(section.complete());
     }
+    // A failed load says why; a load that succeeds says nothing.
+    FUZZ_CHECK(result.failed == !result.detail.isEmpty());
     if (result.failed)
         FUZZ_CHECK(result.sections.isEmpty() || !result.sections.constLast().complete());
     else
@@ -195,6 +203,8 @@ void checkApplied(const LoadResult &result, const SchemaDocument &document)
         const SectionResult &section = result.sections[i];
         if (section.fontIndex)
             font = fontList()[*section.fontIndex];
+        else if (section.fontName)
+            font = *section.fontName;
         FUZZ_CHECK(entry.title == section.title.value_or(before.title));
         FUZZ_CHECK(entry.body == section.body.value_or(before.body));
     }
@@ -203,14 +213,25 @@ void checkApplied(const LoadResult &result, const SchemaDocument &document)
 
 void checkRoundTrip(const SchemaDocument &document)
 {
-    // Every byte decodes to a character of the code page.
-    FUZZ_CHECK(!findUnencodable(document));
+    // Every byte decodes to a character of the code page, a loaded title or
+    // font name holds no ">", and the name is the prior one. What a loaded
+    // document can still hold that a file cannot store is a line break in its
+    // font name or a title (from a section over several lines), or a body
+    // behind an empty title marker that reads as a title marker itself.
+    using Reason = UnstorableText::Reason;
+    using Field = UnstorableText::Field;
+    if (const auto unstorable = findUnstorable(document)) {
+        FUZZ_CHECK((unstorable->reason == Reason::LineBreak &&
+                    (unstorable->field == Field::Font || unstorable->field == Field::Title)) ||
+                   (unstorable->reason == Reason::PassesForTitle &&
+                    document.entries[std::size_t(indexOf(unstorable->language))].title.isEmpty()));
+        FUZZ_CHECK(storageRefusal(document) == unstorable->message());
+        return;
+    }
+    FUZZ_CHECK(!storageRefusal(document));
     const QByteArray saved = Windows1252::encode(schemaFileText(document, moment()));
     const LoadResult again = loadSchemaBytes(saved, fontList());
     checkShape(again);
-    for (const LanguageInfo &info : Languages)
-        if (bodyPassesForTitle(document.entry(info.language)))
-            return;
     FUZZ_CHECK(again.loaded());
 
     const std::optional<qsizetype> fontIndex = listIndexOf(document.fontName);
@@ -218,8 +239,8 @@ void checkRoundTrip(const SchemaDocument &document)
         const LanguageEntry &entry = document.entry(info.language);
         const SectionResult &section = again.sections[indexOf(info.language)];
         FUZZ_CHECK(section.fontIndex == fontIndex);
-        FUZZ_CHECK(section.title ==
-                   (entry.title.isEmpty() ? std::nullopt : std::optional<QString>(entry.title)));
+        FUZZ_CHECK(section.fontName == document.fontName);
+        FUZZ_CHECK(section.title == entry.title);
         FUZZ_CHECK(section.body == entry.body);
     }
 

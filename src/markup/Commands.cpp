@@ -94,7 +94,13 @@ std::optional<MarkupEdit> colourOkClick(QStringView red, QStringView green, QStr
 {
     if (!colourBoxPasses(red) || !colourBoxPasses(green) || !colourBoxPasses(blue))
         return std::nullopt;
-    return insertAt(text, caret, Markers::colour(red, green, blue));
+    // The marker carries the numbers the check read, in plain digits: blanks,
+    // fractions or leading zeros typed in a box would push the components
+    // into each other where the marker is read back.
+    const auto digits = [](QStringView boxText) {
+        return QString::number(readColourNumber(boxText).value_or(0));
+    };
+    return insertAt(text, caret, Markers::colour(digits(red), digits(green), digits(blue)));
 }
 
 MarkupEdit enterKey(QStringView text, qsizetype caret)

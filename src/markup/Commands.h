@@ -57,8 +57,9 @@ inline constexpr QStringView ColourCheckTitle = u"Error.";
 // What the boxes read after a colour marker was inserted.
 inline constexpr QStringView ColourBoxReset = u"0";
 
-// A click of OK: the colour marker built from the box texts exactly as typed,
-// inserted at the caret with the caret after it; nothing when a box fails.
+// A click of OK: the colour marker built from the numbers the boxes read
+// (each rounded, in plain digits), inserted at the caret with the caret after
+// it; nothing when a box fails.
 std::optional<MarkupEdit> colourOkClick(QStringView red, QStringView green, QStringView blue,
                                         QStringView text, qsizetype caret);
 

@@ -1,6 +1,8 @@
 #include "schema/SchemaFile.h"
 
 #include "markup/Markers.h"
+#include "schema/AtomicWrite.h"
+#include "schema/SchemaLoader.h"
 #include "schema/Windows1252.h"
 
 #include <QDir>
@@ -21,13 +23,17 @@ bool endsWithEscape(Language language)
     return language != Language::Italian;
 }
 
+QString codePointName(char32_t codePoint)
+{
+    return u"U+"_s + QString::number(codePoint, 16).toUpper().rightJustified(4, u'0');
+}
+
 QString describeCharacter(char32_t codePoint)
 {
-    const QString hex = QString::number(codePoint, 16).toUpper().rightJustified(4, u'0');
     const bool printable = QChar::isPrint(codePoint) && !QChar::isSurrogate(codePoint);
     const QString shown =
         printable ? u"\u201C"_s + QString::fromUcs4(&codePoint, 1) + u"\u201D "_s : QString();
-    return shown + u"(U+"_s + hex + u')';
+    return shown + u'(' + codePointName(codePoint) + u')';
 }
 
 // The code point at i, joining a surrogate pair; a lone surrogate stands for
@@ -40,14 +46,102 @@ char32_t codePointAt(QStringView text, qsizetype i)
     return c.unicode();
 }
 
-std::optional<char32_t> unencodableIn(QStringView text)
+using Field = UnstorableText::Field;
+using Reason = UnstorableText::Reason;
+
+// What a field may not hold beyond what the code page lacks.
+struct Forbidden
 {
-    if (const auto offset = Windows1252::firstUnencodable(text))
-        return codePointAt(text, *offset);
+    bool lineBreak = false; // splits the file's line
+    bool closeMark = false; // ends the marker that holds the field
+    bool control = false;   // cuts a file name
+};
+
+constexpr Forbidden forbiddenIn(Field field)
+{
+    switch (field) {
+    case Field::Name:
+        return {true, false, true};
+    case Field::Font:
+    case Field::Title:
+        return {true, true, false};
+    case Field::Body:
+        break;
+    }
+    return {};
+}
+
+// The first character of a field that a schema file cannot store in it.
+std::optional<UnstorableText> scanField(QStringView text, Field field, Language language)
+{
+    const Forbidden forbidden = forbiddenIn(field);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        std::optional<Reason> reason;
+        if (!Windows1252::fromUnicode(c))
+            reason = Reason::Unencodable;
+        else if (forbidden.lineBreak && (c == u'\r' || c == u'\n'))
+            reason = Reason::LineBreak;
+        else if (forbidden.closeMark && c == u'>')
+            reason = Reason::CloseMark;
+        else if (forbidden.control && c < 0x20)
+            reason = Reason::ControlCharacter;
+        if (reason)
+            return UnstorableText{field, language, *reason, codePointAt(text, i)};
+    }
     return std::nullopt;
 }
 
+// A body that the loader would read back as something else.
+std::optional<Reason> misreadBody(const LanguageEntry &entry)
+{
+    // Without a title no title marker is written, so the body's characters
+    // are where the loader looks for one.
+    if (entry.title.isEmpty() && readsAsTitleMarker(entry.body))
+        return Reason::PassesForTitle;
+    // The loader opens a section at every line that begins with "lang_".
+    if (entry.body.contains(LineEnd.toString().append(SectionKeyPrefix)))
+        return Reason::SectionLine;
+    return std::nullopt;
+}
+
+QString fieldName(Field field, Language language)
+{
+    switch (field) {
+    case Field::Name:
+        return u"The schema name"_s;
+    case Field::Font:
+        return u"The font name"_s;
+    case Field::Title:
+        return u"The "_s + languageInfo(language).name.toString() + u" title"_s;
+    case Field::Body:
+        break;
+    }
+    return u"The "_s + languageInfo(language).name.toString() + u" text"_s;
+}
+
+// "a title", "a font name", "a schema name".
+QString fieldKind(Field field)
+{
+    switch (field) {
+    case Field::Name:
+        return u"a schema name"_s;
+    case Field::Font:
+        return u"a font name"_s;
+    case Field::Title:
+        return u"a title"_s;
+    case Field::Body:
+        break;
+    }
+    return u"a text"_s;
+}
+
 } // namespace
+
+QString saveFailureDetail(const QString &path, const QString &reason)
+{
+    return u"Could not write "_s + QDir::toNativeSeparators(path) + u": "_s + reason + u'.';
+}
 
 std::optional<QString> checkSchemaLocation(const QString &folder, const QString &schemaName)
 {
@@ -103,64 +197,74 @@ QString schemaFileText(const SchemaDocument &document, const QDateTime &moment)
     return text;
 }
 
-QString UnencodableCharacter::message() const
+QString UnstorableText::message() const
 {
-    QString where;
-    switch (field) {
-    case Field::Name:
-        where = u"The schema name"_s;
+    const QString where = fieldName(field, language);
+    QString what;
+    switch (reason) {
+    case Reason::Unencodable:
+        what = u" holds the character "_s + describeCharacter(codePoint) +
+               u", which a schema file cannot store"_s;
         break;
-    case Field::Font:
-        where = u"The font name"_s;
+    case Reason::CloseMark:
+        what = u" holds a \">\", which a schema file cannot store in "_s + fieldKind(field);
         break;
-    case Field::Title:
-        where = u"The "_s + languageInfo(language).name.toString() + u" title"_s;
+    case Reason::LineBreak:
+        what = u" holds a line break, which a schema file cannot store in "_s + fieldKind(field);
         break;
-    case Field::Body:
-        where = u"The "_s + languageInfo(language).name.toString() + u" text"_s;
+    case Reason::ControlCharacter:
+        what = u" holds the control character "_s + codePointName(codePoint) +
+               u", which a schema file cannot store in "_s + fieldKind(field);
+        break;
+    case Reason::PassesForTitle: {
+        const QString name = languageInfo(language).name.toString();
+        return u"The "_s + name + u" title is empty and the "_s + name +
+               u" text holds \"title\" at characters 4 to 8, which a schema file would read as "
+               u"a title. Nothing was saved."_s;
+    }
+    case Reason::SectionLine:
+        what = u" holds a line beginning with \"lang_\", which a schema file would read as a "
+               u"new section"_s;
         break;
     }
-    return where + u" holds the character "_s + describeCharacter(codePoint) +
-           u", which a schema file cannot store. Nothing was saved."_s;
+    return where + what + u". Nothing was saved."_s;
 }
 
-std::optional<UnencodableCharacter> findUnencodable(const SchemaDocument &document)
+std::optional<UnstorableText> findUnstorable(const SchemaDocument &document)
 {
-    using Field = UnencodableCharacter::Field;
-    if (const auto c = unencodableIn(document.schemaName))
-        return UnencodableCharacter{Field::Name, Language::English, *c};
-    if (const auto c = unencodableIn(document.fontName))
-        return UnencodableCharacter{Field::Font, Language::English, *c};
+    if (auto found = scanField(document.schemaName, Field::Name, Language::English))
+        return found;
+    if (auto found = scanField(document.fontName, Field::Font, Language::English))
+        return found;
     for (const LanguageInfo &info : Languages) {
         const LanguageEntry &entry = document.entry(info.language);
-        if (const auto c = unencodableIn(entry.title))
-            return UnencodableCharacter{Field::Title, info.language, *c};
-        if (const auto c = unencodableIn(entry.body))
-            return UnencodableCharacter{Field::Body, info.language, *c};
+        if (auto found = scanField(entry.title, Field::Title, info.language))
+            return found;
+        if (auto found = scanField(entry.body, Field::Body, info.language))
+            return found;
+        if (const auto reason = misreadBody(entry))
+            return UnstorableText{Field::Body, info.language, *reason, 0};
     }
+    return std::nullopt;
+}
+
+std::optional<QString> storageRefusal(const SchemaDocument &document)
+{
+    if (const auto found = findUnstorable(document))
+        return found->message();
     return std::nullopt;
 }
 
 SaveResult saveSchema(const SchemaDocument &document, const QDateTime &moment)
 {
-    if (const auto unencodable = findUnencodable(document))
-        return {false, unencodable->message()};
+    if (const auto refusal = storageRefusal(document))
+        return {false, *refusal, {}};
 
     const QByteArray bytes = Windows1252::encode(schemaFileText(document, moment));
 
-    // QSaveFile writes a temporary file beside the target and renames it over
-    // the target only once everything is written, so a failure keeps the
-    // former file whole. Without a direct-write fallback it never empties the
-    // target first.
-    QSaveFile file(schemaFilePath(document.folder, document.schemaName));
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, SaveFailedMessage.toString()};
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return {false, SaveFailedMessage.toString()};
-    }
-    if (!file.commit())
-        return {false, SaveFailedMessage.toString()};
-    return {true, {}};
+    const QString path = schemaFilePath(document.folder, document.schemaName);
+    QSaveFile file(path);
+    if (const auto reason = writeAtomically(file, bytes))
+        return {false, SaveFailedMessage.toString(), saveFailureDetail(path, *reason)};
+    return {true, {}, {}};
 }

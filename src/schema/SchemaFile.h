@@ -31,8 +31,9 @@ QString formatStamp(const QDateTime &moment);
 // The whole file as text, every line ended by CR LF.
 QString schemaFileText(const SchemaDocument &document, const QDateTime &moment);
 
-// A character that the schema file's code page cannot hold.
-struct UnencodableCharacter
+// Something in a document that a schema file cannot store, or that would
+// come back from the file as something else.
+struct UnstorableText
 {
     enum class Field
     {
@@ -41,26 +42,47 @@ struct UnencodableCharacter
         Title,
         Body
     };
+    enum class Reason
+    {
+        Unencodable,      // a character the code page lacks
+        CloseMark,        // a ">" in a title or the font name: the marker ends at it
+        LineBreak,        // a CR or LF in a title, the font name or the name: the line splits
+        ControlCharacter, // below U+0020 in the name: the file system cuts the name there
+        PassesForTitle,   // a body read back as a title marker, behind an empty title
+        SectionLine,      // a body line beginning with "lang_": read back as a new section
+    };
     Field field = Field::Body;
     Language language = Language::English; // for Title and Body
-    char32_t codePoint = 0;
+    Reason reason = Reason::Unencodable;
+    char32_t codePoint = 0; // for the reasons that are one character
 
-    // Names the field, its language where it has one, and the character with
-    // its code point.
+    // Names the field, its language where it has one, and the character or
+    // the reason, and says that nothing was saved.
     QString message() const;
 };
 
-// The first character, in file order (name, font, then each language's title
-// and body), that the code page lacks.
-std::optional<UnencodableCharacter> findUnencodable(const SchemaDocument &document);
+// The first thing, in file order (name, font, then each language's title and
+// body), that a schema file cannot store.
+std::optional<UnstorableText> findUnstorable(const SchemaDocument &document);
+
+// The message that refuses to save the document, or nothing when a schema
+// file can store it.
+std::optional<QString> storageRefusal(const SchemaDocument &document);
 
 struct SaveResult
 {
     bool saved = false;
     QString message; // shown to the user when nothing was saved
+    // What happened, under the message: for a failure the path and the
+    // system's reason; empty for a refusal, whose message says everything.
+    QString detail;
 };
 
-// Saves the document into its folder under its name, stamped with moment.
+// The detail of a save that failed: "Could not write <path>: <reason>."
+QString saveFailureDetail(const QString &path, const QString &reason);
+
+// Saves the document into its folder under its name, stamped with moment,
+// unless storageRefusal refuses it; then nothing is written.
 // Writes through a temporary file in the same folder that replaces the former
 // file only once it is complete: on any failure the former file is kept as
 // it was and no temporary file is left behind.

@@ -3,7 +3,17 @@
 #include "markup/Markers.h"
 #include "schema/Windows1252.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -25,9 +35,9 @@ constexpr qsizetype TitleWordOffset = 3;
 constexpr QStringView TitleWord = u"title";
 // What follows the body: the closing escape and the quote, or for Italian
 // the quote alone.
-constexpr qsizetype trailerWidth(Language language)
+constexpr QStringView trailer(Language language)
 {
-    return language == Language::Italian ? 1 : 3;
+    return language == Language::Italian ? QStringView(u"\"") : QStringView(u"\\n\"");
 }
 // Where the title begins after "\n<title=", and for Italian after the
 // further escape that the Italian section carries.
@@ -43,14 +53,194 @@ QStringView from(QStringView text, qsizetype offset)
     return offset >= text.size() ? QStringView() : text.sliced(offset);
 }
 
-// The offset of the first ">", or the length when there is none.
-qsizetype closeOffset(QStringView text)
+// The texts of the details, each in one place.
+QString readFailure(const QString &path, const QString &reason)
 {
-    const qsizetype found = text.indexOf(u'>');
-    return found < 0 ? text.size() : found;
+    return u"Could not read "_s + QDir::toNativeSeparators(path) + u": "_s + reason + u'.';
+}
+constexpr QStringView NotARegularFile = u"Not a regular file";
+QString tooLarge()
+{
+    return u"Larger than "_s + QString::number(SchemaFileSizeLimit / (1024 * 1024)) + u" MiB"_s;
+}
+constexpr QStringView FewerThanThreeLines = u"The file has fewer than three lines.";
+QString strayLine(qsizetype line)
+{
+    return u"Line "_s + QString::number(line) +
+           u" comes before the first section and does not begin with \"lang_\"."_s;
+}
+QString fifthSection(qsizetype line)
+{
+    return u"Line "_s + QString::number(line) + u" begins a fifth section."_s;
+}
+constexpr QStringView NothingLoaded = u"Nothing was loaded.";
+
+QString faultText(SectionFault fault, Language language)
+{
+    switch (fault) {
+    case SectionFault::None:
+        break;
+    case SectionFault::Missing:
+        return u"is missing"_s;
+    case SectionFault::FontMarker:
+        return u"has no font marker ending in \">\""_s;
+    case SectionFault::TitleMarker:
+        return u"has a title marker that does not end in \">\""_s;
+    case SectionFault::NoClosingQuote:
+        return language == Language::Italian ? u"does not end in its closing quote"_s
+                                             : u"does not end in \"\\n\" and its closing quote"_s;
+    }
+    return {};
 }
 
+// "English", "English and French", "English, French and German".
+QString listed(const QStringList &names)
+{
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.first(names.size() - 1).join(u", "_s) + u" and "_s + names.constLast();
+}
+
+// Which section did not fit and why, which languages were loaded and which
+// kept their former text.
+QString sectionDetail(qsizetype failing, SectionFault fault)
+{
+    QStringList loaded;
+    QStringList kept;
+    for (const LanguageInfo &info : Languages)
+        (indexOf(info.language) < failing ? loaded : kept).append(info.name.toString());
+    const Language language = languageAt(int(failing));
+    QString detail = u"The "_s + languageInfo(language).name.toString() + u" section "_s +
+                     faultText(fault, language) + u'.';
+    if (!loaded.isEmpty())
+        detail +=
+            u' ' + listed(loaded) + (loaded.size() == 1 ? u" was"_s : u" were"_s) + u" loaded."_s;
+    detail += u' ' + listed(kept) +
+              (kept.size() == 1 ? u" kept its former text."_s : u" kept their former text."_s);
+    return detail;
+}
+
+struct Gathered
+{
+    QStringList sections;
+    QString fault; // why the lines do not form sections; empty when they do
+};
+
+Gathered gather(QStringView fileText)
+{
+    Gathered result;
+    QList<QStringView> lines = fileText.split(LineEnd);
+    // The last line ends in CR LF too; nothing follows it.
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    if (lines.size() < HeaderLineCount) {
+        result.fault = FewerThanThreeLines.toString();
+        return result;
+    }
+    for (qsizetype i = HeaderLineCount; i < lines.size(); ++i) {
+        const QStringView line = lines[i];
+        if (line.startsWith(SectionKeyPrefix)) {
+            if (result.sections.size() == qsizetype(LanguageCount)) {
+                result = {{}, fifthSection(i + 1)};
+                return result;
+            }
+            result.sections.append(line.toString());
+        } else {
+            // A body that ran over several lines comes back with its breaks.
+            if (result.sections.isEmpty()) {
+                result.fault = strayLine(i + 1);
+                return result;
+            }
+            result.sections.last() += LineEnd;
+            result.sections.last() += line;
+        }
+    }
+    return result;
+}
+
+LoadResult readFailed(const QString &path, const QString &reason)
+{
+    LoadResult result;
+    result.failed = true;
+    result.detail = readFailure(path, reason);
+    return result;
+}
+
+#ifdef Q_OS_UNIX
+// The file's bytes, read without ever waiting on a FIFO or a device and
+// without reading more than one byte past the limit; or why it was refused.
+std::optional<QString> readRegularFile(const QString &path, QByteArray *bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int fd = -1;
+    do {
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return qt_error_string(errno);
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+
+    struct stat status
+    {};
+    if (::fstat(fd, &status) != 0)
+        return qt_error_string(errno);
+    if (S_ISDIR(status.st_mode))
+        return qt_error_string(EISDIR);
+    if (!S_ISREG(status.st_mode))
+        return NotARegularFile.toString();
+    if (status.st_size > SchemaFileSizeLimit)
+        return tooLarge();
+
+    // A file may still grow while it is read, or report no size at all.
+    constexpr qsizetype Chunk = 64 * 1024;
+    qsizetype used = 0;
+    bytes->resize(qsizetype(status.st_size) + 1);
+    for (;;) {
+        if (used == bytes->size())
+            bytes->resize(std::min(used + std::max(used, Chunk), SchemaFileSizeLimit + 1));
+        const ssize_t count = ::read(fd, bytes->data() + used, std::size_t(bytes->size() - used));
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return qt_error_string(errno);
+        }
+        if (count == 0)
+            break;
+        used += qsizetype(count);
+        if (used > SchemaFileSizeLimit)
+            return tooLarge();
+    }
+    bytes->resize(used);
+    return std::nullopt;
+}
+#else
+std::optional<QString> readRegularFile(const QString &path, QByteArray *bytes)
+{
+    const QFileInfo info(path);
+    if (info.exists() && info.isDir())
+        return u"Is a directory"_s;
+    if (info.exists() && !info.isFile())
+        return NotARegularFile.toString();
+    if (info.size() > SchemaFileSizeLimit)
+        return tooLarge();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    *bytes = file.read(SchemaFileSizeLimit + 1);
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    if (bytes->size() > SchemaFileSizeLimit)
+        return tooLarge();
+    return std::nullopt;
+}
+#endif
+
 } // namespace
+
+bool readsAsTitleMarker(QStringView text)
+{
+    return text.mid(TitleWordOffset, TitleWord.size()).compare(TitleWord, Qt::CaseInsensitive) == 0;
+}
 
 SectionResult ParseSection(QStringView section, Language language, const QStringList &fontList)
 {
@@ -62,11 +252,15 @@ SectionResult ParseSection(QStringView section, Language language, const QString
     QStringView rest = from(section, keyEnd + StampWidth);
 
     // Font marker: the name runs from behind "\n<font=" to the first ">".
-    qsizetype close = closeOffset(rest);
+    // Without any ">" the name would swallow the rest of the section.
+    qsizetype close = rest.indexOf(u'>');
     const qsizetype fontStart = Markers::FontOpen.size();
-    if (close < fontStart)
+    if (close < fontStart) {
+        result.fault = SectionFault::FontMarker;
         return result;
+    }
     const QStringView fontName = rest.sliced(fontStart, close - fontStart);
+    result.fontName = fontName.toString();
     for (qsizetype i = 0; i < fontList.size(); ++i) {
         if (fontName.compare(fontList[i], Qt::CaseInsensitive) == 0) {
             result.fontIndex = i;
@@ -75,67 +269,61 @@ SectionResult ParseSection(QStringView section, Language language, const QString
     }
     rest = from(rest, close + CloseWidth);
 
-    // Title marker: present only when the language had a title.
-    if (rest.mid(TitleWordOffset, TitleWord.size()).compare(TitleWord, Qt::CaseInsensitive) == 0) {
-        close = closeOffset(rest);
+    // Title marker: present only when the language had a title, so a
+    // section without one stands for an empty title.
+    if (readsAsTitleMarker(rest)) {
+        close = rest.indexOf(u'>');
         const qsizetype start = titleStart(language);
-        if (close < start)
+        if (close < start) {
+            result.fault = SectionFault::TitleMarker;
             return result;
+        }
         result.title = rest.sliced(start, close - start).toString();
         rest = from(rest, close + CloseWidth);
+    } else {
+        result.title = QString();
     }
 
-    const qsizetype trailer = trailerWidth(language);
-    if (rest.size() < trailer)
+    // A section cut short, as while another program still writes the file,
+    // lacks its closing quote.
+    if (!rest.endsWith(trailer(language))) {
+        result.fault = SectionFault::NoClosingQuote;
         return result;
-    result.body = rest.chopped(trailer).toString();
+    }
+    result.body = rest.chopped(trailer(language).size()).toString();
     return result;
 }
 
 QStringList gatherSections(QStringView fileText, bool *ok)
 {
-    *ok = false;
-    QList<QStringView> lines = fileText.split(LineEnd);
-    // The last line ends in CR LF too; nothing follows it.
-    if (!lines.isEmpty() && lines.constLast().isEmpty())
-        lines.removeLast();
-    if (lines.size() < HeaderLineCount)
-        return {};
-
-    QStringList sections;
-    for (qsizetype i = HeaderLineCount; i < lines.size(); ++i) {
-        const QStringView line = lines[i];
-        if (line.startsWith(SectionKeyPrefix)) {
-            if (sections.size() == qsizetype(LanguageCount))
-                return {};
-            sections.append(line.toString());
-        } else {
-            // A body that ran over several lines comes back with its breaks.
-            if (sections.isEmpty())
-                return {};
-            sections.last() += LineEnd;
-            sections.last() += line;
-        }
-    }
-    *ok = true;
-    return sections;
+    Gathered gathered = gather(fileText);
+    *ok = gathered.fault.isEmpty();
+    return std::move(gathered.sections);
 }
 
 LoadResult loadSchemaText(QStringView fileText, const QStringList &fontList)
 {
     LoadResult result;
-    bool ok = false;
-    const QStringList sections = gatherSections(fileText, &ok);
-    if (!ok) {
+    const Gathered gathered = gather(fileText);
+    if (!gathered.fault.isEmpty()) {
         result.failed = true;
+        result.detail = gathered.fault + u' ' + NothingLoaded.toString();
         return result;
     }
+    const QStringList &sections = gathered.sections;
     for (const LanguageInfo &info : Languages) {
         const qsizetype i = indexOf(info.language);
-        const QStringView section = i < sections.size() ? QStringView(sections[i]) : QStringView();
-        result.sections.append(ParseSection(section, info.language, fontList));
-        if (!result.sections.constLast().complete()) {
+        if (i < sections.size()) {
+            result.sections.append(ParseSection(sections[i], info.language, fontList));
+        } else {
+            SectionResult missing;
+            missing.fault = SectionFault::Missing;
+            result.sections.append(missing);
+        }
+        const SectionResult &section = result.sections.constLast();
+        if (!section.complete()) {
             result.failed = true;
+            result.detail = sectionDetail(i, section.fault);
             break;
         }
     }
@@ -149,15 +337,10 @@ LoadResult loadSchemaBytes(QByteArrayView bytes, const QStringList &fontList)
 
 LoadResult loadSchemaFile(const QString &path, const QStringList &fontList)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        if (file.error() == QFileDevice::NoError)
-            return loadSchemaBytes(bytes, fontList);
-    }
-    LoadResult result;
-    result.failed = true;
-    return result;
+    QByteArray bytes;
+    if (const auto reason = readRegularFile(path, &bytes))
+        return readFailed(path, *reason);
+    return loadSchemaBytes(bytes, fontList);
 }
 
 void applyLoad(const LoadResult &result, const QStringList &fontList, SchemaDocument &document)
@@ -167,6 +350,8 @@ void applyLoad(const LoadResult &result, const QStringList &fontList, SchemaDocu
         LanguageEntry &entry = document.entries[std::size_t(i)];
         if (section.fontIndex)
             document.fontName = fontList[*section.fontIndex];
+        else if (section.fontName)
+            document.fontName = *section.fontName;
         if (section.title)
             entry.title = *section.title;
         if (section.body)

@@ -17,14 +17,33 @@
 inline constexpr QStringView LoadFailedMessage =
     u"An error occured - the file probably didn't exist";
 
+// Far above any real schema: a larger file, or one that grows past it while
+// it is read, is refused before it can exhaust memory.
+inline constexpr qint64 SchemaFileSizeLimit = qint64(64) * 1024 * 1024;
+
+// Why a section does not fit.
+enum class SectionFault
+{
+    None,
+    Missing,        // the file holds fewer sections
+    FontMarker,     // no ">" ends the font marker where its name could end
+    TitleMarker,    // no ">" ends the title marker where its title could end
+    NoClosingQuote, // the text does not end in "\n" and the quote (Italian: the quote)
+};
+
 // What one section gives its language, in the order of writing: the font
 // selection, the title, the body. A section that does not fit has no body,
 // and may still have set the font selection and the title.
 struct SectionResult
 {
     std::optional<qsizetype> fontIndex; // index into the font list
+    // The title, or the empty string when the section has no title marker;
+    // nothing when the section stopped before its title.
     std::optional<QString> title;
     std::optional<QString> body;
+    // The font name as the file spells it, whether or not the list holds it.
+    std::optional<QString> fontName;
+    SectionFault fault = SectionFault::None;
 
     bool complete() const { return body.has_value(); }
     friend bool operator==(const SectionResult &, const SectionResult &) = default;
@@ -33,6 +52,10 @@ struct SectionResult
 // One section's text, for the language at that position in the file.
 SectionResult ParseSection(QStringView section, Language language, const QStringList &fontList);
 
+// Whether a text's characters 4 to 8 spell "title" in any letter case: the
+// test by which a section's text after the font marker opens with a title.
+bool readsAsTitleMarker(QStringView text);
+
 struct LoadResult
 {
     // One entry per language in Language order, up to and including the
@@ -40,6 +63,10 @@ struct LoadResult
     // its lines do not form sections.
     QList<SectionResult> sections;
     bool failed = false; // show LoadFailedMessage after applying sections
+    // What happened, under the message: the path and the system's reason, or
+    // which line or section did not fit, why, and what was loaded. Empty
+    // when the load succeeded.
+    QString detail;
 
     bool loaded() const { return !failed; }
 };
@@ -49,8 +76,11 @@ QStringList gatherSections(QStringView fileText, bool *ok);
 
 LoadResult loadSchemaText(QStringView fileText, const QStringList &fontList);
 LoadResult loadSchemaBytes(QByteArrayView bytes, const QStringList &fontList);
+// Reads only a regular file of at most SchemaFileSizeLimit bytes, and never
+// waits on a FIFO or a device.
 LoadResult loadSchemaFile(const QString &path, const QStringList &fontList);
 
 // Writes a load's result into a document, as the window writes it into its
-// controls: the font selection becomes the font name as the list spells it.
+// controls: the font becomes the list's spelling of it, or the file's when
+// the list lacks it.
 void applyLoad(const LoadResult &result, const QStringList &fontList, SchemaDocument &document);

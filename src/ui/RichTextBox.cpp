@@ -2,7 +2,10 @@
 
 #include "preview/PreviewChange.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -10,6 +13,9 @@
 #include <QTextDocument>
 #include <QTextOption>
 #include <algorithm>
+#include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -133,7 +139,17 @@ void RichTextBox::setText(const QString &text)
     cursor.beginEditBlock();
     cursor.setPosition(int(change.start));
     cursor.setPosition(int(change.start + change.removed), QTextCursor::KeepAnchor);
-    cursor.insertText(wanted.sliced(change.start, change.inserted));
+    const QString inserted = wanted.sliced(change.start, change.inserted);
+    if (inserted.isEmpty() || !document()->isUndoRedoEnabled()) {
+        cursor.insertText(inserted);
+    } else {
+        // The document merges typing that follows an insertion into the
+        // insertion's undo step, so that one undo would take away a marker
+        // and what was typed behind it. A step that ends in a removal is
+        // never merged into: the write takes one character too many back.
+        cursor.insertText(inserted + u' ');
+        cursor.deletePreviousChar();
+    }
     cursor.endEditBlock();
 }
 
@@ -208,8 +224,67 @@ QColor RichTextBox::colorOf(std::uint32_t selColor)
     return QColor(int(selColor & 0xff), int((selColor >> 8) & 0xff), int((selColor >> 16) & 0xff));
 }
 
+void RichTextBox::undoStep()
+{
+    stepHistory(false);
+}
+
+void RichTextBox::redoStep()
+{
+    stepHistory(true);
+}
+
+void RichTextBox::stepHistory(bool redo)
+{
+    if (isReadOnly() || !(redo ? document()->isRedoAvailable() : document()->isUndoAvailable()))
+        return;
+    m_lastChangeEnd = -1;
+    if (redo)
+        document()->redo();
+    else
+        document()->undo();
+    // The document puts a caret that it moves itself at the start of the
+    // text after undoing a command's write; typing would land there.
+    if (m_lastChangeEnd >= 0)
+        setSelStart(m_lastChangeEnd);
+    ensureCursorVisible();
+}
+
+void RichTextBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    if (!menu)
+        return;
+    for (QAction *action : menu->actions()) {
+        const bool undo = action->objectName() == u"edit-undo"_s;
+        const bool redo = action->objectName() == u"edit-redo"_s;
+        if (!undo && !redo)
+            continue;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this,
+                redo ? &RichTextBox::redoStep : &RichTextBox::undoStep);
+    }
+    menu->exec(event->globalPos());
+}
+
 void RichTextBox::keyPressEvent(QKeyEvent *event)
 {
+    // Ctrl+Y redoes too where the platform's redo key is another.
+    const bool ctrlY = event->key() == Qt::Key_Y &&
+                       (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    const bool ctrlShiftZ =
+        event->key() == Qt::Key_Z &&
+        (event->modifiers() & ~Qt::KeypadModifier) == (Qt::ControlModifier | Qt::ShiftModifier);
+    if (event->matches(QKeySequence::Undo)) {
+        undoStep();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Redo) || ctrlY || ctrlShiftZ) {
+        redoStep();
+        event->accept();
+        return;
+    }
     const QString typed = event->text();
     if (typed.size() != 1 || isShortcut(*event)) {
         QTextEdit::keyPressEvent(event);
@@ -256,6 +331,7 @@ void RichTextBox::keepUnshaped()
 void RichTextBox::onContentsChange(int from, int removed, int added)
 {
     m_shownRendering.reset();
+    m_lastChangeEnd = qsizetype(from) + std::max(added, 0);
     // A preview box is not typed into: it keeps no more than it draws.
     if (m_index < FirstPreviewIndex)
         keepShaping(*document(), from, added);

@@ -42,6 +42,12 @@ public:
     void setSelAlignment(int alignment);
     void SetFocus();
 
+    // Undo and redo with the caret where the step's edit was: at the start of
+    // what an undo took away, at the end of what it put back or a redo wrote.
+    // The keys, the context menu and these all take this way.
+    void undoStep();
+    void redoStep();
+
     // The rendering that the box shows, as a preview box keeps it for its
     // next refresh; nothing once anything else has changed the box's text or
     // formatting.
@@ -65,6 +71,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     // Keeps whatever font the box is given drawn without shaping where the
     // script does not need it: a box relays out a whole paragraph at every
     // change, and a body text is often one paragraph of thousands of
@@ -79,10 +86,15 @@ private:
     // Raises Change once the document has finished a change of its text.
     void onContentsChanged();
     void keepUnshaped();
+    // Runs an undo or redo of the document and puts the caret behind the
+    // stretch its last change left.
+    void stepHistory(bool redo);
 
     int m_index;
     // The text as it stands after the document's last finished change.
     QString m_text;
     bool m_textChanged = false;
+    // Where the document's last change ended: its start plus what it added.
+    qsizetype m_lastChangeEnd = -1;
     std::optional<PreviewRendering> m_shownRendering;
 };

@@ -25,6 +25,7 @@
 #include <QShortcut>
 #include <QToolTip>
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,13 @@ constexpr std::array<int, LanguageCount> TxtTitleFocus = {16, 21, 23, 25};
 QString objectNameAt(QStringView name, int index)
 {
     return name.toString() + u'_' + QString::number(index);
+}
+
+// A single-line box keeps whatever it is given: a title, folder, name or font
+// longer than Qt's default cap would otherwise be cut, and saved cut.
+void keepWholeTexts(QLineEdit *box)
+{
+    box->setMaxLength(std::numeric_limits<int>::max());
 }
 
 } // namespace
@@ -136,6 +144,7 @@ void frmMain::createControls()
     txtLoc->setGeometry(place(120, 480, 5535, 285));
     txtLoc->setToolTip(u"Folder where the schema file will be saved to"_s);
     txtLoc->setAccessibleName(u"Schema File Folder"_s);
+    keepWholeTexts(txtLoc);
     Label1->setBuddy(txtLoc);
 
     cmdLoc = new QPushButton(u"..."_s, Frame1);
@@ -153,6 +162,7 @@ void frmMain::createControls()
     txtName->setToolTip(
         u"The name of the schema file. No file extension is needed as it is added automatically."_s);
     txtName->setAccessibleName(u"Schema Name"_s);
+    keepWholeTexts(txtName);
     Label2->setBuddy(txtName);
 
     Label4 = new QLabel(u"Font:"_s, this);
@@ -173,6 +183,7 @@ void frmMain::createControls()
     cboFont->setEditText(InitialFont.toString());
     cboFont->setToolTip(u"Fonts compatible with D:OR"_s);
     cboFont->setAccessibleName(u"Font"_s);
+    keepWholeTexts(cboFont->lineEdit());
     Label4->setBuddy(cboFont);
 
     cmdSave = new QPushButton(u"Save Schema"_s, this);
@@ -248,6 +259,7 @@ void frmMain::createPage(Language language)
         box->setGeometry(placeOnPage(page, colourLefts[c] + 120, 720, 495, 285));
         box->setAccessibleName(ColourNames[c].toString());
         box->setEnabled(false);
+        box->installEventFilter(this);
         label->setBuddy(box);
         txtColor[std::size_t(k)] = box;
     }
@@ -271,6 +283,7 @@ void frmMain::createPage(Language language)
     txtTitle[at]->setGeometry(placeOnPage(page, 600, 1320, 5175, 285));
     txtTitle[at]->setToolTip(u"Title to appear at the top of your text."_s);
     txtTitle[at]->setAccessibleName(u"Title"_s);
+    keepWholeTexts(txtTitle[at]);
     Label3[at]->setBuddy(txtTitle[at]);
 
     auto *box = new RichTextBox(editingBoxIndex(language), page);
@@ -365,13 +378,34 @@ bool frmMain::Save(const QString &SchemaName, const QString &filename)
     SchemaDocument document = currentDocument();
     document.schemaName = SchemaName;
     document.folder = filename;
-    const SaveResult result = saveSchema(document, QDateTime::currentDateTime());
-    if (!result.saved) {
-        m_services->showMessage(this, MessageTitle.toString(), result.message);
+    // What the file cannot hold is refused before anything else is asked.
+    if (const auto refusal = storageRefusal(document)) {
+        m_services->showMessage(this, MessageTitle.toString(), *refusal);
         return false;
     }
+    const QString path = schemaFilePath(filename, SchemaName);
+    if (!mayReplace(path, SchemaName))
+        return false;
+    const SaveResult result = saveSchema(document, QDateTime::currentDateTime());
+    if (!result.saved) {
+        m_services->showMessage(this, MessageTitle.toString(), result.message, result.detail);
+        return false;
+    }
+    m_currentFile = QFileInfo(path).canonicalFilePath();
     markUnchanged();
     return true;
+}
+
+bool frmMain::mayReplace(const QString &path, const QString &SchemaName)
+{
+    // The file this window last loaded whole or saved is its own; any other
+    // existing file is another schema, replaced only when the writer says so.
+    const QFileInfo target(path);
+    if (!target.exists() || target.isDir())
+        return true;
+    if (!m_currentFile.isEmpty() && target.canonicalFilePath() == m_currentFile)
+        return true;
+    return m_services->askReplace(this, SchemaName);
 }
 
 void frmMain::cmdLoad_Click()
@@ -380,6 +414,8 @@ void frmMain::cmdLoad_Click()
         m_services->showMessage(this, MessageTitle.toString(), *refusal);
         return;
     }
+    if (hasUnsavedWork() && !m_services->askDiscardAndLoad(this, txtName->text()))
+        return;
     Load(txtName->text(), txtLoc->text());
 }
 
@@ -388,23 +424,31 @@ void frmMain::Load(const QString &SchemaName, const QString &filename)
     QStringList fontList;
     for (int item = 0; item < cboFont->count(); ++item)
         fontList.append(cboFont->itemText(item));
-    const LoadResult result = loadSchemaFile(schemaFilePath(filename, SchemaName), fontList);
+    const QString path = schemaFilePath(filename, SchemaName);
+    const LoadResult result = loadSchemaFile(path, fontList);
 
     // Each section writes its font, title and body in the order the file
     // gives them, so that one that does not fit stops where it always has.
     for (qsizetype i = 0; i < result.sections.size() && i < qsizetype(LanguageCount); ++i) {
         const SectionResult &section = result.sections.at(i);
-        if (section.fontIndex)
+        if (section.fontIndex) {
             cboFont->setCurrentIndex(int(*section.fontIndex));
+        } else if (section.fontName) {
+            // A font the list lacks stands in the box as the file spells it.
+            cboFont->setCurrentIndex(-1);
+            cboFont->setEditText(*section.fontName);
+        }
         if (section.title)
             txtTitle[std::size_t(i)]->setText(*section.title);
         if (section.body)
             rtbText[std::size_t(i)]->setText(*section.body);
     }
     if (result.failed) {
-        m_services->showMessage(this, MessageTitle.toString(), LoadFailedMessage.toString());
+        m_services->showMessage(this, MessageTitle.toString(), LoadFailedMessage.toString(),
+                                result.detail);
         return;
     }
+    m_currentFile = QFileInfo(path).canonicalFilePath();
     markUnchanged();
 }
 
@@ -557,6 +601,26 @@ void frmMain::updateModified()
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // A colour box that takes the focus has its text selected, so that
+    // typing replaces the "0" rather than adding to it. The Tab key selects
+    // it already; a click places the caret on release, so the selection
+    // follows the release of the click that brought the focus.
+    if (auto *colourBox = qobject_cast<QLineEdit *>(watched);
+        colourBox && std::find(txtColor.cbegin(), txtColor.cend(), colourBox) != txtColor.cend()) {
+        if (event->type() == QEvent::FocusIn &&
+            static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
+            m_selectOnRelease = colourBox;
+        } else if (event->type() == QEvent::MouseButtonRelease && m_selectOnRelease == colourBox) {
+            m_selectOnRelease = nullptr;
+            // A drag that selected part of the text keeps its selection.
+            if (!colourBox->hasSelectedText())
+                colourBox->selectAll();
+        } else if (event->type() == QEvent::FocusOut && m_selectOnRelease == colourBox) {
+            m_selectOnRelease = nullptr;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
     // Over a faulty marker an editing box tells what is wrong with it
     // rather than showing its own tool tip.
     if (event->type() == QEvent::ToolTip) {

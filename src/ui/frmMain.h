@@ -75,6 +75,10 @@ private:
     // differs from how it stood at start or after the last successful save
     // or complete load.
     bool hasUnsavedWork() const;
+    // Whether saving may go on to path: always for a new file or the one this
+    // window last loaded whole or saved; for another existing file only when
+    // the writer agrees to replace it.
+    bool mayReplace(const QString &path, const QString &SchemaName);
     void markUnchanged();
     void updateModified();
 
@@ -111,4 +115,8 @@ private:
     std::array<MarkupHighlighter *, LanguageCount> m_highlighters{};
     std::array<LanguageFlags, LanguageCount> m_flags{};
     SchemaDocument m_lastStored;
+    // The canonical path of the file last loaded whole or saved; empty before.
+    QString m_currentFile;
+    // The colour box whose focusing click has not been released yet.
+    QLineEdit *m_selectOnRelease = nullptr;
 };

@@ -671,8 +671,16 @@ void TestMarkup::colourOk_data()
     QTest::addColumn<QString>("marker");
 
     QTest::newRow("255 0 128") << u"255"_s << u"0"_s << u"128"_s << u"\\n<dc=255,0,128>\\n"_s;
-    QTest::newRow("blank kept") << u" 7"_s << u"0"_s << u"0"_s << u"\\n<dc= 7,0,0>\\n"_s;
-    QTest::newRow("fraction kept") << u"1"_s << u"255.4"_s << u"2"_s << u"\\n<dc=1,255.4,2>\\n"_s;
+    // The marker carries the numbers the check read, so that it reads back as
+    // written: the components never run into each other.
+    QTest::newRow("blank dropped") << u" 7"_s << u"0"_s << u"0"_s << u"\\n<dc=7,0,0>\\n"_s;
+    QTest::newRow("blanks around") << u" 128 "_s << u"1"_s << u"2"_s << u"\\n<dc=128,1,2>\\n"_s;
+    QTest::newRow("fraction rounded") << u"1"_s << u"255.4"_s << u"2"_s << u"\\n<dc=1,255,2>\\n"_s;
+    QTest::newRow("255.0") << u"255.0"_s << u"0"_s << u"0"_s << u"\\n<dc=255,0,0>\\n"_s;
+    QTest::newRow("leading zeros") << u"00255"_s << u"0"_s << u"0"_s << u"\\n<dc=255,0,0>\\n"_s;
+    QTest::newRow("20.75 up") << u"0"_s << u"0"_s << u"20.75"_s << u"\\n<dc=0,0,21>\\n"_s;
+    QTest::newRow("half to even") << u"254.5"_s << u"0.5"_s << u"1.5"_s << u"\\n<dc=254,0,2>\\n"_s;
+    QTest::newRow("-0.4 is 0") << u"-0.4"_s << u"0"_s << u"0"_s << u"\\n<dc=0,0,0>\\n"_s;
     QTest::newRow("red fails") << u"256"_s << u"0"_s << u"0"_s << QString();
     QTest::newRow("green fails") << u"0"_s << u"-1"_s << u"0"_s << QString();
     QTest::newRow("blue fails") << u"0"_s << u"0"_s << u"255.5"_s << QString();
@@ -694,6 +702,13 @@ void TestMarkup::colourOk()
     }
     QVERIFY(edit);
     QCOMPARE(*edit, (MarkupEdit{3, 0, marker, 3 + marker.size()}));
+    // Read back, the marker spans exactly what was written, with the numbers
+    // the boxes held.
+    const QString written = edit->applyTo(u"abcdef");
+    const MarkerMatch match = MatchMarker(written, 3);
+    QCOMPARE(match.kind, MarkerKind::Colour);
+    QCOMPARE(match.extent, marker.size());
+    QCOMPARE(colourValue(match.red, match.green, match.blue), colourValue(red, green, blue));
 }
 
 void TestMarkup::enterCycleAtEnd()

@@ -8,7 +8,9 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -129,6 +131,9 @@ class TestBadFiles : public QObject
 private slots:
     void load_data();
     void load();
+    void keyGluedToItsDate();
+    void whatIsNoSchemaFileIsRefused_data();
+    void whatIsNoSchemaFileIsRefused();
 };
 
 void TestBadFiles::load_data()
@@ -139,43 +144,61 @@ void TestBadFiles::load_data()
     QTest::addColumn<SchemaDocument>("expected");
     // Whether saving the loaded document gives back the file's bytes.
     QTest::addColumn<bool>("savesBack");
+    QTest::addColumn<QString>("detail");
 
     const SchemaDocument unchanged = prior();
     const SchemaDocument loaded = introLoaded();
+    const QString nothingLoaded = u" English, French, German and Italian kept their former text."_s;
+    const QString englishLoaded =
+        u" English was loaded. French, German and Italian kept their former text."_s;
 
-    QTest::newRow("intro, for comparison") << intro() << false << 4 << loaded << true;
-    QTest::newRow("empty file") << fixture(u"empty.sch"_s) << true << 0 << unchanged << false;
-    QTest::newRow("binary noise") << noise(4096) << true << 0 << unchanged << false;
+    QTest::newRow("intro, for comparison") << intro() << false << 4 << loaded << true << QString();
+    QTest::newRow("empty file") << fixture(u"empty.sch"_s) << true << 0 << unchanged << false
+                                << u"The file has fewer than three lines. Nothing was loaded."_s;
+    // Noise seldom holds a CR LF.
+    QTest::newRow("binary noise") << noise(4096) << true << 0 << unchanged << false
+                                  << u"The file has fewer than three lines. Nothing was loaded."_s;
+    QByteArray noiseLines = noise(4096);
+    noiseLines.replace(100, 2, "\r\n").replace(200, 2, "\r\n").replace(300, 2, "\r\n");
+    QTest::newRow("binary noise in lines")
+        << noiseLines << true << 0 << unchanged << false
+        << u"Line 4 comes before the first section and does not begin with \"lang_\". Nothing "
+           "was loaded."_s;
     QTest::newRow("one line of 10 MB")
-        << QByteArray(TenMegabytes, 'x') << true << 0 << unchanged << false;
+        << QByteArray(TenMegabytes, 'x') << true << 0 << unchanged << false
+        << u"The file has fewer than three lines. Nothing was loaded."_s;
 
     // Lines end at CR LF only: without it the file is one line, short of
     // the three header lines.
     QTest::newRow("LF line ends") << fixture(u"lf-line-ends.sch"_s) << true << 0 << unchanged
-                                  << false;
+                                  << false
+                                  << u"The file has fewer than three lines. Nothing was loaded."_s;
     QTest::newRow("CR line ends") << fixture(u"cr-line-ends.sch"_s) << true << 0 << unchanged
-                                  << false;
+                                  << false
+                                  << u"The file has fewer than three lines. Nothing was loaded."_s;
 
-    // Cut files: the sections before the cut load, the cut one stops
-    // loading, and what it read before stopping is kept.
+    // Cut files: the sections before the cut load, and the cut one stops
+    // loading. A marker cut before its ">" sets nothing; a section cut in its
+    // body has set its font and title.
     SchemaDocument cutInFrench = unchanged;
     cutInFrench.fontName = u"SmallFont10"_s;
     cutInFrench.entry(Language::English) = loaded.entry(Language::English);
     QTest::newRow("cut in the French stamp")
-        << fixture(u"cut-in-french-stamp.sch"_s) << true << 2 << cutInFrench << false;
+        << fixture(u"cut-in-french-stamp.sch"_s) << true << 2 << cutInFrench << false
+        << u"The French section has no font marker ending in \">\"."_s + englishLoaded;
     SchemaDocument cutInTitle = unchanged;
     cutInTitle.fontName = u"SmallFont10"_s;
-    cutInTitle.entry(Language::English).title = u"Wel"_s;
     QTest::newRow("cut in the English title")
-        << fixture(u"cut-in-english-title.sch"_s) << true << 1 << cutInTitle << false;
-    // The Italian section has no end-of-text escape: its last character is
-    // taken for the closing quote.
+        << fixture(u"cut-in-english-title.sch"_s) << true << 1 << cutInTitle << false
+        << u"The English section has a title marker that does not end in \">\"."_s + nothingLoaded;
     SchemaDocument cutInItalian = loaded;
-    cutInItalian.entry(Language::Italian).body = u"C"_s;
+    cutInItalian.entry(Language::Italian).body = unchanged.entry(Language::Italian).body;
     QTest::newRow("cut in the Italian body")
-        << fixture(u"cut-in-italian-body.sch"_s) << false << 4 << cutInItalian << false;
+        << fixture(u"cut-in-italian-body.sch"_s) << true << 4 << cutInItalian << false
+        << u"The Italian section does not end in its closing quote. English, French and German "
+           "were loaded. Italian kept its former text."_s;
     QTest::newRow("last line end missing")
-        << fixture(u"no-last-line-end.sch"_s) << false << 4 << loaded << false;
+        << fixture(u"no-last-line-end.sch"_s) << false << 4 << loaded << false << QString();
 
     // The bytes that Windows-1252 leaves undefined stand for the control
     // characters of the same number, and are written back as they were.
@@ -183,41 +206,39 @@ void TestBadFiles::load_data()
     undefinedBytes.entry(Language::English).body = u"Hello\u0081\\n<br>\\nWor\u008Dld"_s;
     undefinedBytes.entry(Language::Italian).body = u"C\u008Fi\u0090a\u009Do"_s;
     QTest::newRow("0x81 and 0x8D in a body, the other three in another")
-        << fixture(u"undefined-bytes.sch"_s) << false << 4 << undefinedBytes << true;
+        << fixture(u"undefined-bytes.sch"_s) << false << 4 << undefinedBytes << true << QString();
 
     // Without a space among its first 20 characters the key counts as 21
-    // wide. Glued to its date, the 21 skipped characters end inside the font
-    // marker: the font name is read as empty and the English font Papyrus14
-    // is not selected (the other sections name no listed font).
+    // wide (see keyGluedToItsDate). The later sections name the font Font.
     SchemaDocument glued = loaded;
     glued.fontName = u"Font"_s;
-    const QByteArray gluedFile = fixture(u"key-glued-to-stamp.sch"_s);
-    QTest::newRow("section key glued to its date") << gluedFile << false << 4 << glued << false;
-    SchemaDocument spaced = glued;
-    spaced.fontName = u"Papyrus14"_s;
-    QTest::newRow("the same with its space")
-        << QByteArray(gluedFile).replace("lang_english2005", "lang_english 2005") << false << 4
-        << spaced << false;
+    QTest::newRow("section key glued to its date")
+        << fixture(u"key-glued-to-stamp.sch"_s) << false << 4 << glued << false << QString();
     QTest::newRow("section line without any space")
-        << fixture(u"key-without-space.sch"_s) << true << 1 << unchanged << false;
+        << fixture(u"key-without-space.sch"_s) << true << 1 << unchanged << false
+        << u"The English section has no font marker ending in \">\"."_s + nothingLoaded;
 
     // The font name runs to the first ">" of the section, and what follows
-    // it is read as the title marker or the body.
+    // it is read as the title marker or the body: here the title marker is
+    // swallowed, and the English title is read as empty.
     SchemaDocument fontToTitle = loaded;
-    fontToTitle.entry(Language::English).title = unchanged.entry(Language::English).title;
+    fontToTitle.entry(Language::English).title.clear();
     QTest::newRow("font marker without >, title follows")
-        << fixture(u"font-marker-without-close.sch"_s) << false << 4 << fontToTitle << false;
+        << fixture(u"font-marker-without-close.sch"_s) << false << 4 << fontToTitle << false
+        << QString();
     QTest::newRow("font marker without >, none in the section")
-        << fixture(u"font-marker-without-any-close.sch"_s) << true << 1 << unchanged << false;
+        << fixture(u"font-marker-without-any-close.sch"_s) << true << 1 << unchanged << false
+        << u"The English section has no font marker ending in \">\"."_s + nothingLoaded;
 
     const QList<QByteArray> noiseBodies = {noiseBody(1000), noiseBody(2000).right(700),
                                            QByteArray(1, '\0'), noiseBody(3000).right(1)};
     QTest::newRow("binary noise in the bodies")
-        << withBodies(noiseBodies) << false << 4 << withBodiesLoaded(noiseBodies) << true;
+        << withBodies(noiseBodies) << false << 4 << withBodiesLoaded(noiseBodies) << true
+        << QString();
     const QByteArray longLine = QByteArray("0123456789\\n<br>\\n").repeated(TenMegabytes / 18);
     const QList<QByteArray> longBody = {longLine, {}, {}, {}};
     QTest::newRow("body line of 10 MB")
-        << withBodies(longBody) << false << 4 << withBodiesLoaded(longBody) << true;
+        << withBodies(longBody) << false << 4 << withBodiesLoaded(longBody) << true << QString();
 }
 
 void TestBadFiles::load()
@@ -227,10 +248,12 @@ void TestBadFiles::load()
     QFETCH(int, sectionCount);
     QFETCH(SchemaDocument, expected);
     QFETCH(bool, savesBack);
+    QFETCH(QString, detail);
 
     const LoadResult result = loadSchemaBytes(file, FontList);
     QCOMPARE(result.failed, failed);
     QCOMPARE(result.sections.size(), sectionCount);
+    QCOMPARE(result.detail, detail);
 
     SchemaDocument document = prior();
     applyLoad(result, FontList, document);
@@ -250,6 +273,81 @@ void TestBadFiles::load()
 
     if (savesBack)
         QVERIFY(Windows1252::encode(schemaFileText(document, introMoment())) == file);
+}
+
+void TestBadFiles::keyGluedToItsDate()
+{
+    // Glued to its date, the key's 21 skipped characters end inside the font
+    // marker, and the English font name is read as empty; with its space the
+    // same section names Papyrus14.
+    const QByteArray glued = fixture(u"key-glued-to-stamp.sch"_s);
+    const LoadResult gluedResult = loadSchemaBytes(glued, FontList);
+    QVERIFY(gluedResult.loaded());
+    QCOMPARE(gluedResult.sections[0].fontName, std::optional<QString>(QString()));
+    QCOMPARE(gluedResult.sections[0].fontIndex, std::nullopt);
+    QCOMPARE(gluedResult.sections[0].title, std::optional<QString>(u"Welcome"_s));
+
+    const LoadResult spaced = loadSchemaBytes(
+        QByteArray(glued).replace("lang_english2005", "lang_english 2005"), FontList);
+    QVERIFY(spaced.loaded());
+    QCOMPARE(spaced.sections[0].fontName, std::optional<QString>(u"Papyrus14"_s));
+    QCOMPARE(spaced.sections[0].fontIndex, std::optional<qsizetype>(0));
+    QCOMPARE(spaced.sections[1].fontName, std::optional<QString>(u"Font"_s));
+    QCOMPARE(spaced.sections[1].fontIndex, std::nullopt);
+}
+
+void TestBadFiles::whatIsNoSchemaFileIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // empty when the file is read
+    QTest::addColumn<QString>("detail");
+
+    const QString tooLarge = u"Larger than 64 MiB"_s;
+    QTest::newRow("a FIFO") << u"fifo"_s << u"Not a regular file"_s << QString();
+    QTest::newRow("a link to /dev/zero") << u"/dev/zero"_s << u"Not a regular file"_s << QString();
+    QTest::newRow("a link to /dev/urandom")
+        << u"/dev/urandom"_s << u"Not a regular file"_s << QString();
+    QTest::newRow("a link to a folder") << u"/"_s << u"Is a directory"_s << QString();
+    QTest::newRow("a dangling link")
+        << u"/nonexistent/x.sch"_s << u"No such file or directory"_s << QString();
+    QTest::newRow("one byte over the limit") << u"over"_s << tooLarge << QString();
+    QTest::newRow("far over the limit") << u"far over"_s << tooLarge << QString();
+    // A file at the limit is read: its zeros make one line.
+    QTest::newRow("at the limit") << u"at"_s << QString()
+                                  << u"The file has fewer than three lines. Nothing was loaded."_s;
+}
+
+void TestBadFiles::whatIsNoSchemaFileIsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QFETCH(QString, detail);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"x.sch"_s);
+    if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind.startsWith(u'/')) {
+        QVERIFY(QFile::link(kind, path));
+    } else {
+        // Sparse: the size costs no disk.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const qint64 size = kind == u"at"     ? SchemaFileSizeLimit
+                            : kind == u"over" ? SchemaFileSizeLimit + 1
+                                              : qint64(16) * 1024 * 1024 * 1024;
+        QVERIFY(file.resize(size));
+    }
+
+    const LoadResult result = loadSchemaFile(path, FontList);
+    QVERIFY(result.failed);
+    QVERIFY(result.sections.isEmpty());
+    QCOMPARE(result.detail,
+             reason.isEmpty() ? detail : u"Could not read "_s + path + u": "_s + reason + u'.');
+    SchemaDocument document = prior();
+    applyLoad(result, FontList, document);
+    QCOMPARE(document, prior());
 }
 
 QTEST_GUILESS_MAIN(TestBadFiles)

@@ -1,18 +1,23 @@
 // Random documents, written as schema file text in the code page and loaded
 // back, come back as they were: in every language, with every character of
-// the code page, line breaks and markers. The generator leaves out the texts
-// that the format cannot carry: a ">" in a title or the font name, a body
-// line beginning with "lang_", and a body whose characters 4 to 8 spell
-// "title" behind an empty title.
+// the code page, line breaks and markers. The generator also makes, now and
+// then, the texts that the format cannot carry: a ">" or a line break in a
+// title or the font name, a line break or a control character in the name, a
+// body line beginning with "lang_", and a body whose characters 4 to 8 spell
+// "title" behind an empty title. Each of those is refused at save with its
+// message, writing nothing.
 
 #include "markup/Markers.h"
 #include "schema/SchemaFile.h"
 #include "schema/SchemaLoader.h"
 #include "schema/Windows1252.h"
 
+#include <QDir>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <bitset>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -30,7 +35,7 @@ QDateTime moment()
 }
 
 // What the window holds before loading: a font that is not in the list, and
-// titles that a section without a title marker leaves standing.
+// titles that a section without a title marker empties.
 SchemaDocument priorDocument()
 {
     SchemaDocument prior;
@@ -50,7 +55,7 @@ public:
     SchemaDocument document()
     {
         SchemaDocument document;
-        document.schemaName = line(6);
+        document.schemaName = name();
         document.fontName = fontName();
         for (const LanguageInfo &info : Languages) {
             LanguageEntry &entry = document.entry(info.language);
@@ -62,6 +67,9 @@ public:
 
 private:
     int below(int bound) { return int(m_random.bounded(bound)); }
+
+    // Whether to make, this once, what the format cannot carry.
+    bool hazard() { return below(40) == 0; }
 
     // Any character of the code page.
     QChar character() { return QChar(Windows1252::toUnicode(uchar(below(256)))); }
@@ -80,7 +88,14 @@ private:
         return Markers::colour(component(), component(), component());
     }
 
-    // Text without line breaks or ">", such as a title or a font name holds.
+    // text with piece put in at a random place.
+    QString inserted(QString text, QStringView piece)
+    {
+        return text.insert(below(int(text.size()) + 1), piece);
+    }
+
+    // Text such as a title or a font name holds: without line breaks or
+    // ">", but now and then with one.
     QString line(int mostPieces)
     {
         static const QStringView Pieces[] = {
@@ -102,6 +117,21 @@ private:
         text.remove(u'>');
         text.remove(u'\r');
         text.remove(u'\n');
+        static const QStringView Hazards[] = {u">", u"\r", u"\n", u"\r\n"};
+        if (hazard())
+            text = inserted(text, Hazards[below(std::size(Hazards))]);
+        return text;
+    }
+
+    // A name without control characters, but now and then with one.
+    QString name()
+    {
+        QString text = line(6);
+        text.removeIf([](QChar c) { return c.unicode() < 0x20; });
+        if (hazard()) {
+            const QChar control(char16_t(below(0x20)));
+            text = inserted(text, QStringView(&control, 1));
+        }
         return text;
     }
 
@@ -110,7 +140,7 @@ private:
     {
         if (below(2) == 0)
             return line(3);
-        QString name = FontList[below(FontList.size())];
+        QString name = FontList[below(int(FontList.size()))];
         for (QChar &c : name)
             c = below(2) == 0 ? c.toLower() : c.toUpper();
         return name;
@@ -140,6 +170,8 @@ private:
             u"\"",
             u",",
             u">",
+            u"Subtitles",
+            u"xxxTITLE",
         };
         QString text;
         for (int i = below(24); i > 0; --i) {
@@ -163,10 +195,15 @@ private:
             }
         }
         // A line that begins with "lang_" opens a section.
-        text.replace(u"\r\nlang_"_s, u"\r\n_lang_"_s);
+        if (hazard())
+            text = inserted(text, u"\r\nlang_");
+        else
+            text.replace(u"\r\nlang_"_s, u"\r\n_lang_"_s);
         // Behind an empty title nothing is written that could pass for one.
-        while (titleEmpty && text.mid(3, 5).compare(u"title"_s, Qt::CaseInsensitive) == 0)
-            text.prepend(u'x');
+        if (!hazard()) {
+            while (titleEmpty && text.mid(3, 5).compare(u"title"_s, Qt::CaseInsensitive) == 0)
+                text.prepend(u'x');
+        }
         return text;
     }
 
@@ -183,19 +220,16 @@ std::optional<qsizetype> listIndexOf(const QString &fontName)
 }
 
 // The document as loading onto the prior one leaves it: the name and folder
-// stay, an empty title keeps the prior title, and the font is the list's
-// spelling of it or, when the list lacks it, the prior font.
+// stay, and the font is the list's spelling of it or, when the list lacks
+// it, the file's.
 SchemaDocument expectedAfterLoad(const SchemaDocument &saved, const SchemaDocument &prior)
 {
     SchemaDocument expected = saved;
     expected.schemaName = prior.schemaName;
     expected.folder = prior.folder;
     const std::optional<qsizetype> font = listIndexOf(saved.fontName);
-    expected.fontName = font ? FontList[*font] : prior.fontName;
-    for (std::size_t i = 0; i < LanguageCount; ++i) {
-        if (saved.entries[i].title.isEmpty())
-            expected.entries[i].title = prior.entries[i].title;
-    }
+    if (font)
+        expected.fontName = FontList[*font];
     return expected;
 }
 
@@ -244,24 +278,41 @@ void TestRoundtripProperty::randomDocumentsComeBack()
 {
     const SchemaDocument prior = priorDocument();
     const QDateTime stamp = moment();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
     std::bitset<256> bytesUsed;
+    std::map<UnstorableText::Reason, int> refusals;
+    int stored = 0;
     for (int i = 0; i < DocumentCount; ++i) {
         // One generator per document, so that a failing one can be made again
         // on its own.
         const quint32 seed = Seed + quint32(i);
-        const SchemaDocument document = DocumentGenerator(seed).document();
+        SchemaDocument document = DocumentGenerator(seed).document();
         const auto fail = [&](const QString &what) {
             QFAIL(qPrintable(
                 u"document %1 of seed %2 (generator seed %3): %4"_s.arg(i).arg(Seed).arg(seed).arg(
                     what)));
         };
-        if (findUnencodable(document))
-            return fail(u"unencodable"_s);
+
+        if (const auto unstorable = findUnstorable(document)) {
+            if (unstorable->reason == UnstorableText::Reason::Unencodable)
+                return fail(u"unencodable"_s);
+            ++refusals[unstorable->reason];
+            // Refused with its message and nothing else: no file, no detail.
+            document.folder = dir.path();
+            const SaveResult result = saveSchema(document, stamp);
+            if (result.saved || result.message != unstorable->message() || !result.detail.isEmpty())
+                return fail(u"not refused: "_s + result.message);
+            if (!QDir(dir.path()).isEmpty())
+                return fail(u"a refused save wrote a file"_s);
+            continue;
+        }
+        ++stored;
 
         const QByteArray file = Windows1252::encode(schemaFileText(document, stamp));
         const LoadResult result = loadSchemaBytes(file, FontList);
         if (!result.loaded() || result.sections.size() != 4)
-            return fail(u"did not load"_s);
+            return fail(u"did not load: "_s + result.detail);
 
         SchemaDocument loaded = prior;
         applyLoad(result, FontList, loaded);
@@ -273,6 +324,12 @@ void TestRoundtripProperty::randomDocumentsComeBack()
             bytesUsed.set(uchar(byte));
     }
     QVERIFY2(bytesUsed.all(), "the documents did not use every character of the code page");
+    // Most documents are stored, and every kind of refusal is made.
+    QVERIFY2(stored > DocumentCount / 2, qPrintable(QString::number(stored)));
+    using Reason = UnstorableText::Reason;
+    for (const Reason reason : {Reason::CloseMark, Reason::LineBreak, Reason::ControlCharacter,
+                                Reason::PassesForTitle, Reason::SectionLine})
+        QVERIFY2(refusals[reason] > 0, qPrintable(QString::number(int(reason))));
 }
 
 QTEST_GUILESS_MAIN(TestRoundtripProperty)

@@ -112,8 +112,8 @@ private slots:
     void locationMustBeGiven();
 
     void codePageMatchesQtsConverter();
-    void unencodableCharacterIsRefused_data();
-    void unencodableCharacterIsRefused();
+    void unstorableTextIsRefused_data();
+    void unstorableTextIsRefused();
     void saveReplacesTheFormerFile();
     void failedSaveKeepsTheFormerFile_data();
     void failedSaveKeepsTheFormerFile();
@@ -276,13 +276,13 @@ void TestSchema::codePageMatchesQtsConverter()
     }
 }
 
-void TestSchema::unencodableCharacterIsRefused_data()
+void TestSchema::unstorableTextIsRefused_data()
 {
     QTest::addColumn<int>("field");
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("message");
-    using Field = UnencodableCharacter::Field;
+    QTest::addColumn<QString>("message"); // empty when the file can store the text
+    using Field = UnstorableText::Field;
     QTest::newRow("german body")
         << int(Field::Body) << int(Language::German) << u"Stra\u00DFe \u0100"_s
         << u"The German text holds the character \u201C\u0100\u201D (U+0100), "
@@ -298,9 +298,58 @@ void TestSchema::unencodableCharacterIsRefused_data()
     QTest::newRow("name") << int(Field::Name) << int(Language::English) << u"\u2603"_s
                           << u"The schema name holds the character \u201C\u2603\u201D (U+2603), "
                              "which a schema file cannot store. Nothing was saved."_s;
+
+    QTest::newRow("> in a title")
+        << int(Field::Title) << int(Language::French) << u"a>b"_s
+        << u"The French title holds a \">\", which a schema file cannot store in a title. "
+           "Nothing was saved."_s;
+    QTest::newRow("> in the font name")
+        << int(Field::Font) << int(Language::English) << u"Small>Font"_s
+        << u"The font name holds a \">\", which a schema file cannot store in a font name. "
+           "Nothing was saved."_s;
+    QTest::newRow("CR in a title")
+        << int(Field::Title) << int(Language::Italian) << u"Ben\rvenuto"_s
+        << u"The Italian title holds a line break, which a schema file cannot store in a "
+           "title. Nothing was saved."_s;
+    QTest::newRow("LF in the font name")
+        << int(Field::Font) << int(Language::English) << u"Font\n"_s
+        << u"The font name holds a line break, which a schema file cannot store in a font "
+           "name. Nothing was saved."_s;
+    QTest::newRow("CR LF in the name")
+        << int(Field::Name) << int(Language::English) << u"in\r\ntro"_s
+        << u"The schema name holds a line break, which a schema file cannot store in a schema "
+           "name. Nothing was saved."_s;
+    QTest::newRow("NUL in the name")
+        << int(Field::Name) << int(Language::English) << u"in\0tro"_s
+        << u"The schema name holds the control character U+0000, which a schema file cannot "
+           "store in a schema name. Nothing was saved."_s;
+    QTest::newRow("tab in the name")
+        << int(Field::Name) << int(Language::English) << u"in\ttro"_s
+        << u"The schema name holds the control character U+0009, which a schema file cannot "
+           "store in a schema name. Nothing was saved."_s;
+    QTest::newRow("body reading as a title, behind an empty title")
+        << int(Field::Body) << int(Language::French) << u"Subtitles are shown below."_s
+        << u"The French title is empty and the French text holds \"title\" at characters 4 to "
+           "8, which a schema file would read as a title. Nothing was saved."_s;
+    QTest::newRow("body line beginning with lang_")
+        << int(Field::Body) << int(Language::German) << u"one\r\nlang_two"_s
+        << u"The German text holds a line beginning with \"lang_\", which a schema file would "
+           "read as a new section. Nothing was saved."_s;
+
+    // What the file stores as it is.
+    QTest::newRow("> and line breaks in a body")
+        << int(Field::Body) << int(Language::German) << u"a > b\r\nc\rd\ne\r\nLang_ lang_"_s
+        << QString();
+    QTest::newRow("body reading as a title, behind a title")
+        << int(Field::Body) << int(Language::English) << u"Subtitles are shown below."_s
+        << QString();
+    QTest::newRow("control characters in a title")
+        << int(Field::Title) << int(Language::English) << u"a\tb\u0001\u001F\u007F"_s << QString();
+    QTest::newRow("> and quotes in the name")
+        << int(Field::Name) << int(Language::English) << u"a>\"b\", c"_s << QString();
 }
 
-void TestSchema::unencodableCharacterIsRefused()
+void TestSchema::unstorableTextIsRefused()
 {
     QFETCH(int, field);
     QFETCH(int, language);
@@ -311,27 +360,41 @@ void TestSchema::unencodableCharacterIsRefused()
     QVERIFY(dir.isValid());
     SchemaDocument document = exampleDocument(dir.path());
     const QString target = dir.filePath(u"intro.sch"_s);
-    switch (UnencodableCharacter::Field(field)) {
-    case UnencodableCharacter::Field::Name:
+    switch (UnstorableText::Field(field)) {
+    case UnstorableText::Field::Name:
         document.schemaName = text;
         break;
-    case UnencodableCharacter::Field::Font:
+    case UnstorableText::Field::Font:
         document.fontName = text;
         break;
-    case UnencodableCharacter::Field::Title:
+    case UnstorableText::Field::Title:
         document.entry(languageAt(language)).title = text;
         break;
-    case UnencodableCharacter::Field::Body:
+    case UnstorableText::Field::Body:
         document.entry(languageAt(language)).body = text;
         break;
     }
     QVERIFY(writeAll(target, "former"));
+    const QStringList before = entriesOf(dir.path());
 
     const SaveResult result = saveSchema(document, exampleMoment());
+    if (message.isEmpty()) {
+        QVERIFY2(result.saved, qPrintable(result.message));
+        QCOMPARE(storageRefusal(document), std::nullopt);
+        SchemaDocument back = document;
+        for (LanguageEntry &entry : back.entries)
+            entry = {u"other"_s, u"other"_s};
+        applyLoad(loadSchemaFile(schemaFilePath(dir.path(), document.schemaName), FontList),
+                  FontList, back);
+        QCOMPARE(back, document);
+        return;
+    }
     QVERIFY(!result.saved);
     QCOMPARE(result.message, message);
+    QCOMPARE(result.detail, QString());
+    QCOMPARE(storageRefusal(document), std::optional<QString>(message));
     QCOMPARE(readAll(target), QByteArray("former"));
-    QCOMPARE(entriesOf(dir.path()), QStringList{u"intro.sch"_s});
+    QCOMPARE(entriesOf(dir.path()), before);
 }
 
 void TestSchema::saveReplacesTheFormerFile()
@@ -348,15 +411,18 @@ void TestSchema::saveReplacesTheFormerFile()
 void TestSchema::failedSaveKeepsTheFormerFile_data()
 {
     QTest::addColumn<QString>("failure");
-    QTest::newRow("target is a directory") << u"directory"_s;
-    QTest::newRow("folder path is a file") << u"file as folder"_s;
-    QTest::newRow("read-only file") << u"read-only file"_s;
-    QTest::newRow("read-only folder") << u"read-only folder"_s;
+    // The system's, or Qt's, as the detail gives it; %1 stands for the target.
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("target is a directory") << u"directory"_s << u"Filename refers to a directory"_s;
+    QTest::newRow("folder path is a file") << u"file as folder"_s << u"Not a directory"_s;
+    QTest::newRow("read-only file") << u"read-only file"_s << u"Existing file %1 is not writable"_s;
+    QTest::newRow("read-only folder") << u"read-only folder"_s << u"Permission denied"_s;
 }
 
 void TestSchema::failedSaveKeepsTheFormerFile()
 {
     QFETCH(QString, failure);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     SchemaDocument document = exampleDocument(dir.path());
@@ -388,6 +454,9 @@ void TestSchema::failedSaveKeepsTheFormerFile()
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!result.saved);
     QCOMPARE(result.message, u"An error occured"_s);
+    const QString path = schemaFilePath(document.folder, document.schemaName);
+    QCOMPARE(result.detail, u"Could not write "_s + path + u": "_s +
+                                QString(reason).replace(u"%1"_s, path) + u'.');
     QCOMPARE(readAll(kept), former);
     QCOMPARE(entriesOf(dir.path()), before);
 }
@@ -400,6 +469,8 @@ void TestSchema::saveIntoMissingFolderCreatesNothing()
         saveSchema(exampleDocument(dir.filePath(u"missing"_s)), exampleMoment());
     QVERIFY(!result.saved);
     QCOMPARE(result.message, u"An error occured"_s);
+    QCOMPARE(result.detail, u"Could not write "_s + dir.filePath(u"missing/intro.sch"_s) +
+                                u": No such file or directory."_s);
     QVERIFY(entriesOf(dir.path()).isEmpty());
 }
 
@@ -464,81 +535,131 @@ void TestSchema::loadCases_data()
     QTest::addColumn<QStringList>("titles");
     QTest::addColumn<QStringList>("bodies");
     QTest::addColumn<QString>("font");
+    QTest::addColumn<QString>("detail");
 
     const QStringList before = {u"t0"_s, u"t1"_s, u"t2"_s, u"t3"_s};
     const QStringList old = {u"b0"_s, u"b1"_s, u"b2"_s, u"b3"_s};
+    const QStringList untitled = {QString(), QString(), QString(), QString()};
+    const QStringList bodies = {u"body"_s, u"body"_s, u"body"_s, u"body"_s};
+    const QStringList xs = {u"x"_s, u"x"_s, u"x"_s, u"x"_s};
     const QByteArray plain = "\\n<font=Papyrus20>\\nbody\\n\"";
     const QByteArray plainItalian = "\\n<font=Papyrus20>\\nbody\"";
 
     QTest::newRow("example") << readAll(QStringLiteral(SCRIVANT_TEST_DATA "/intro.sch")) << false
-                             << 4 << QStringList{u"Welcome"_s, u"t1"_s, u"t2"_s, u"Benvenuto"_s}
+                             << 4 << QStringList{u"Welcome"_s, QString(), QString(), u"Benvenuto"_s}
                              << QStringList{u"Hello\\n<br>\\nWorld"_s, QString(), QString(),
                                             u"Ciao"_s}
-                             << u"SmallFont10"_s;
+                             << u"SmallFont10"_s << QString();
     QTest::newRow("three sections")
-        << fourSections({plain, plain, plain}) << true << 4 << before
-        << QStringList{u"body"_s, u"body"_s, u"body"_s, u"b3"_s} << u"Papyrus20"_s;
-    QTest::newRow("five sections") << fourSections({plain, plain, plain, plainItalian, plain})
-                                   << true << 0 << before << old << u"Font"_s;
+        << fourSections({plain, plain, plain}) << true << 4
+        << QStringList{QString(), QString(), QString(), u"t3"_s}
+        << QStringList{u"body"_s, u"body"_s, u"body"_s, u"b3"_s} << u"Papyrus20"_s
+        << u"The Italian section is missing. English, French and German were loaded. Italian "
+           "kept its former text."_s;
+    QTest::newRow("five sections")
+        << fourSections({plain, plain, plain, plainItalian, plain}) << true << 0 << before << old
+        << u"Font"_s << u"Line 8 begins a fifth section. Nothing was loaded."_s;
     QTest::newRow("body line beginning with lang_")
         << fourSections(
                {"\\n<font=Papyrus20>\\nfirst\r\nlang_ second\\n\"", plain, plain, plainItalian})
-        << true << 0 << before << old << u"Font"_s;
+        << true << 0 << before << old << u"Font"_s
+        << u"Line 8 begins a fifth section. Nothing was loaded."_s;
     QTest::newRow("continued body")
         << fourSections(
                {"\\n<font=Papyrus20>\\nfirst\r\n\r\nthird\\n\"", plain, plain, plainItalian})
-        << false << 4 << before
-        << QStringList{u"first\r\n\r\nthird"_s, u"body"_s, u"body"_s, u"body"_s} << u"Papyrus20"_s;
+        << false << 4 << untitled
+        << QStringList{u"first\r\n\r\nthird"_s, u"body"_s, u"body"_s, u"body"_s} << u"Papyrus20"_s
+        << QString();
     QByteArray otherHeader = fourSections({plain, plain, plain, plainItalian});
     otherHeader.replace("VERSION 2.0\r\nTextEntry\r\nintro", "anything\r\n\r\nlang_x");
     QTest::newRow("different header lines")
-        << otherHeader << false << 4 << before
-        << QStringList{u"body"_s, u"body"_s, u"body"_s, u"body"_s} << u"Papyrus20"_s;
+        << otherHeader << false << 4 << untitled << bodies << u"Papyrus20"_s << QString();
     QTest::newRow("fewer than three lines")
-        << QByteArray("VERSION 2.0\r\nTextEntry\r\n") << true << 0 << before << old << u"Font"_s;
+        << QByteArray("VERSION 2.0\r\nTextEntry\r\n") << true << 0 << before << old << u"Font"_s
+        << u"The file has fewer than three lines. Nothing was loaded."_s;
     QTest::newRow("only the header")
-        << QByteArray("a\r\nb\r\nc") << true << 1 << before << old << u"Font"_s;
+        << QByteArray("a\r\nb\r\nc") << true << 1 << before << old << u"Font"_s
+        << u"The English section is missing. English, French, German and Italian kept their "
+           "former text."_s;
     QTest::newRow("line before the first section")
         << QByteArray("a\r\nb\r\nc\r\nstray\r\n") + section("lang_english", plain) << true << 0
-        << before << old << u"Font"_s;
+        << before << old << u"Font"_s
+        << u"Line 4 comes before the first section and does not begin with \"lang_\". Nothing "
+           "was loaded."_s;
     QTest::newRow("font without regard to case")
         << fourSections({"\\n<font=smallFONT10>\\nx\\n\"", "\\n<font=Font>\\nx\\n\"",
-                         "\\n<font=Font>\\nx\\n\"", "\\n<font=Font>\\nx\""})
-        << false << 4 << before << QStringList{u"x"_s, u"x"_s, u"x"_s, u"x"_s} << u"SmallFont10"_s;
+                         "\\n<font=Font>\\nx\\n\"", "\\n<font=sMaLLfont10>\\nx\""})
+        << false << 4 << untitled << xs << u"SmallFont10"_s << QString();
+    // The font box shows a name the list lacks as the file spells it.
     QTest::newRow("font not in the list")
-        << fourSections({"\\n<font=Font>\\nx\\n\"", "\\n<font=Font>\\nx\\n\"",
-                         "\\n<font=Font>\\nx\\n\"", "\\n<font=Font>\\nx\""})
-        << false << 4 << before << QStringList{u"x"_s, u"x"_s, u"x"_s, u"x"_s} << u"Font"_s;
+        << fourSections({"\\n<font=GaraMond 12>\\nx\\n\"", "\\n<font=GaraMond 12>\\nx\\n\"",
+                         "\\n<font=GaraMond 12>\\nx\\n\"", "\\n<font=GaraMond 12>\\nx\""})
+        << false << 4 << untitled << xs << u"GaraMond 12"_s << QString();
+    QTest::newRow("empty font name") << fourSections({"\\n<font=>\\nx\\n\"", "\\n<font=>\\nx\\n\"",
+                                                      "\\n<font=>\\nx\\n\"", "\\n<font=>\\nx\""})
+                                     << false << 4 << untitled << xs << QString() << QString();
     QTest::newRow("sections by position")
         << QByteArray("V\r\nT\r\nn\r\n") + section("lang_italian", plain) + "\r\n" +
                section("lang_german", plain) + "\r\n" + section("lang_french", plain) + "\r\n" +
                section("lang_english", plainItalian) + "\r\n"
-        << false << 4 << before << QStringList{u"body"_s, u"body"_s, u"body"_s, u"body"_s}
-        << u"Papyrus20"_s;
+        << false << 4 << untitled << bodies << u"Papyrus20"_s << QString();
+    // A section without a title marker stands for an empty title.
     QTest::newRow("titles, Italian with its escape")
         << fourSections({"\\n<font=Papyrus14>\\n\\n<title=A>\\nx\\n\"",
                          "\\n<font=Papyrus14>\\n\\n<TITLE=B>\\nx\\n\"",
                          "\\n<font=Papyrus14>\\nx\\n\"",
                          "\\n<font=Papyrus14>\\n\\n<title=\\nD>\\nx\""})
-        << false << 4 << QStringList{u"A"_s, u"B"_s, u"t2"_s, u"D"_s}
-        << QStringList{u"x"_s, u"x"_s, u"x"_s, u"x"_s} << u"Papyrus14"_s;
+        << false << 4 << QStringList{u"A"_s, u"B"_s, QString(), u"D"_s} << xs << u"Papyrus14"_s
+        << QString();
     QTest::newRow("title holding >")
         << fourSections(
                {"\\n<font=Papyrus14>\\n\\n<title=a>b>\\nx\\n\"", plain, plain, plainItalian})
-        << false << 4 << QStringList{u"a"_s, u"t1"_s, u"t2"_s, u"t3"_s}
-        << QStringList{u"\\nx"_s, u"body"_s, u"body"_s, u"body"_s} << u"Papyrus20"_s;
+        << false << 4 << QStringList{u"a"_s, QString(), QString(), QString()}
+        << QStringList{u"\\nx"_s, u"body"_s, u"body"_s, u"body"_s} << u"Papyrus20"_s << QString();
     QTest::newRow("body beginning with a title marker")
         << fourSections(
                {"\\n<font=Papyrus14>\\n\\n<title=x>\\nrest\\n\"", plain, plain, plainItalian})
-        << false << 4 << QStringList{u"x"_s, u"t1"_s, u"t2"_s, u"t3"_s}
-        << QStringList{u"rest"_s, u"body"_s, u"body"_s, u"body"_s} << u"Papyrus20"_s;
+        << false << 4 << QStringList{u"x"_s, QString(), QString(), QString()}
+        << QStringList{u"rest"_s, u"body"_s, u"body"_s, u"body"_s} << u"Papyrus20"_s << QString();
     QTest::newRow("no space among the first 20 characters")
         << fourSections({}) + "lang_" + QByteArray(16, 'k') + QByteArray(21, 's') +
                "\\n<font=Papyrus14>\\nz\\n\"\r\n" + section("lang_french", plain) + "\r\n" +
                section("lang_german", plain) + "\r\n" + section("lang_italian", plainItalian) +
                "\r\n"
-        << false << 4 << before << QStringList{u"z"_s, u"body"_s, u"body"_s, u"body"_s}
-        << u"Papyrus20"_s;
+        << false << 4 << untitled << QStringList{u"z"_s, u"body"_s, u"body"_s, u"body"_s}
+        << u"Papyrus20"_s << QString();
+
+    // A section cut short lacks its closing quote, and the escape before it
+    // in all but the Italian section.
+    QTest::newRow("cut after the French escape")
+        << fourSections(
+               {plain, "\\n<font=Papyrus14>\\n\\n<title=F>\\nbody\\n", plain, plainItalian})
+        << true << 2 << QStringList{QString(), u"F"_s, u"t2"_s, u"t3"_s}
+        << QStringList{u"body"_s, u"b1"_s, u"b2"_s, u"b3"_s} << u"Papyrus14"_s
+        << u"The French section does not end in \"\\n\" and its closing quote. English was "
+           "loaded. French, German and Italian kept their former text."_s;
+    QTest::newRow("German quote without its escape")
+        << fourSections({plain, plain, "\\n<font=Papyrus20>\\nbody\"", plainItalian}) << true << 3
+        << QStringList{QString(), QString(), QString(), u"t3"_s}
+        << QStringList{u"body"_s, u"body"_s, u"b2"_s, u"b3"_s} << u"Papyrus20"_s
+        << u"The German section does not end in \"\\n\" and its closing quote. English and "
+           "French were loaded. German and Italian kept their former text."_s;
+    QTest::newRow("cut in the Italian body")
+        << fourSections({plain, plain, plain, "\\n<font=Papyrus14>\\nbod"}) << true << 4 << untitled
+        << QStringList{u"body"_s, u"body"_s, u"body"_s, u"b3"_s} << u"Papyrus14"_s
+        << u"The Italian section does not end in its closing quote. English, French and German "
+           "were loaded. Italian kept its former text."_s;
+    QTest::newRow("font marker without any >")
+        << fourSections({"\\n<font=Papyrus14\\nx\\n\"", plain, plain, plainItalian}) << true << 1
+        << before << old << u"Font"_s
+        << u"The English section has no font marker ending in \">\". English, French, German "
+           "and Italian kept their former text."_s;
+    QTest::newRow("title marker without any >")
+        << fourSections({plain, "\\n<font=Papyrus14>\\n\\n<title=Cut\\n\"", plain, plainItalian})
+        << true << 2 << QStringList{QString(), u"t1"_s, u"t2"_s, u"t3"_s}
+        << QStringList{u"body"_s, u"b1"_s, u"b2"_s, u"b3"_s} << u"Papyrus14"_s
+        << u"The French section has a title marker that does not end in \">\". English was "
+           "loaded. French, German and Italian kept their former text."_s;
 }
 
 void TestSchema::loadCases()
@@ -549,10 +670,12 @@ void TestSchema::loadCases()
     QFETCH(QStringList, titles);
     QFETCH(QStringList, bodies);
     QFETCH(QString, font);
+    QFETCH(QString, detail);
 
     const LoadResult result = loadSchemaBytes(file, FontList);
     QCOMPARE(result.failed, failed);
     QCOMPARE(result.sections.size(), sectionCount);
+    QCOMPARE(result.detail, detail);
 
     SchemaDocument document;
     document.fontName = u"Font"_s;
@@ -576,7 +699,8 @@ void TestSchema::malformedSectionStopsAtItsLanguage()
     const LoadResult result = loadSchemaBytes(file, FontList);
     QVERIFY(result.failed);
     QCOMPARE(result.sections.size(), 3);
-    QCOMPARE(result.sections[2], (SectionResult{2, u"Titel"_s, std::nullopt}));
+    QCOMPARE(result.sections[2], (SectionResult{2, u"Titel"_s, std::nullopt, u"smallfont10"_s,
+                                                SectionFault::NoClosingQuote}));
 
     SchemaDocument document;
     document.entry(Language::German).body = u"kept"_s;
@@ -589,19 +713,27 @@ void TestSchema::malformedSectionStopsAtItsLanguage()
     QCOMPARE(document.entry(Language::Italian), (LanguageEntry{u"it title"_s, u"it body"_s}));
 
     // A font marker whose ">" comes before the end of "\n<font=" sets nothing.
+    SectionResult nothing;
+    nothing.fault = SectionFault::FontMarker;
     QCOMPARE(ParseSection(u"lang_english 2005-09-01 14:05:09 \"\\n<fo>nt=x>\\nbody\\n\"",
                           Language::English, FontList),
-             SectionResult{});
+             nothing);
 }
 
 void TestSchema::missingFileFails()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    for (const QString &path : {dir.filePath(u"missing.sch"_s), dir.path()}) {
+    const QString missing = dir.filePath(u"missing.sch"_s);
+    const std::pair<QString, QString> cases[] = {
+        {missing, u"Could not read "_s + missing + u": No such file or directory."_s},
+        {dir.path(), u"Could not read "_s + dir.path() + u": Is a directory."_s},
+    };
+    for (const auto &[path, detail] : cases) {
         const LoadResult result = loadSchemaFile(path, FontList);
         QVERIFY(result.failed);
         QVERIFY(result.sections.isEmpty());
+        QCOMPARE(result.detail, detail);
     }
     QCOMPARE(LoadFailedMessage, u"An error occured - the file probably didn't exist");
 }

@@ -3,6 +3,8 @@
 // messages of failed commands, the schema location chooser, the question
 // before closing a changed window, undo, and the tab strip.
 
+#include "TinyFileSystem.h"
+#include "schema/SchemaFile.h"
 #include "ui/RichTextBox.h"
 #include "ui/TabControl.h"
 #include "ui/WindowServices.h"
@@ -11,6 +13,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,6 +36,7 @@
 #include <QToolTip>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -213,6 +217,31 @@ void replaceText(QWidget *box, const QString &text)
         QTest::keyClicks(box, text);
 }
 
+// Writes a schema file through the file writer, as another window would.
+void writeSchema(const QString &folder, const QString &name, const SchemaDocument &content)
+{
+    SchemaDocument document = content;
+    document.folder = folder;
+    document.schemaName = name;
+    const SaveResult saved = saveSchema(document, QDateTime(QDate(2005, 9, 1), QTime(14, 5, 9)));
+    QVERIFY2(saved.saved, qPrintable(saved.message));
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+SchemaDocument schemaWith(const QString &font, const QString &englishTitle,
+                          const QString &englishBody)
+{
+    SchemaDocument document;
+    document.fontName = font;
+    document.entry(Language::English) = {englishTitle, englishBody};
+    return document;
+}
+
 const QString Caption = u"The Scrivant by Tallowmark[*]"_s;
 const QString PreviewToolTip = u"This is what your text will look like in-game"_s;
 const QString MissingLocation = u"You must enter a schema file folder and schema name"_s;
@@ -256,8 +285,25 @@ private slots:
     void closeQuestion();
     void closeWithoutChanges();
 
+    void loadQuestion_data();
+    void loadQuestion();
+    void replaceQuestion_data();
+    void replaceQuestion();
+    void fontOutsideTheList();
+    void sectionWithoutTitleEmptiesTheTitle();
+    void longTexts();
+    void colourBoxSelectsOnFocus_data();
+    void colourBoxSelectsOnFocus();
+    void refusedSaves_data();
+    void refusedSaves();
+    void saveOnAFullDisk();
+    void loadRefusesWhatIsNoFile_data();
+    void loadRefusesWhatIsNoFile();
+
     void undoMarkerInsertion();
     void undoEnter();
+    void caretAfterUndoAndRedo_data();
+    void caretAfterUndoAndRedo();
     void tabSwitching();
 
 private:
@@ -703,6 +749,7 @@ void TestFrmMain::failedCommands()
     QTest::keyClicks(line(u"txtName"_s), name);
     QTest::keyClicks(line(u"txtTitle_0"_s), u"Welcome"_s);
     QTest::keyClicks(box(0), u"Hello"_s);
+    m_services->discardAndLoad = true;
 
     QTest::mouseClick(button(command), Qt::LeftButton);
     QCOMPARE(m_services->messages, QList<FakeServices::Message>({{title, message}}));
@@ -726,6 +773,9 @@ void TestFrmMain::colourCheck_data()
     QTest::newRow("letters") << u"abc"_s << false;
     QTest::newRow("empty") << QString() << false;
     QTest::newRow("rounds down to 255") << u"255.4"_s << true;
+    QTest::newRow("blanks around") << u" 255 "_s << true;
+    QTest::newRow("leading zeros") << u"00255"_s << true;
+    QTest::newRow("a zero fraction") << u"255.0"_s << true;
 }
 
 void TestFrmMain::colourCheck()
@@ -748,8 +798,8 @@ void TestFrmMain::colourCheck()
         return;
     }
     QCOMPARE(m_services->messages, QList<FakeServices::Message>());
-    // The marker holds the text as typed, fraction and all.
-    QCOMPARE(box(1)->Text(), u"Salut\\n<dc="_s + red + u",0,0>\\n"_s);
+    // The marker holds the number the check read, in plain digits.
+    QCOMPARE(box(1)->Text(), u"Salut\\n<dc=255,0,0>\\n"_s);
     QCOMPARE(redBox->text(), u"0"_s);
     QVERIFY(!redBox->isEnabled());
     QVERIFY(!button(u"cmdOK_1"_s)->isEnabled());
@@ -775,9 +825,14 @@ void TestFrmMain::loadStopsAtTheFirstFaultySection()
     QTest::keyClicks(box(3), u"Vier"_s);
     QTest::keyClicks(line(u"txtLoc"_s), dir.path());
     QTest::keyClicks(line(u"txtName"_s), u"short"_s);
+    m_services->discardAndLoad = true;
     QTest::mouseClick(button(u"cmdLoad"_s), Qt::LeftButton);
 
     QCOMPARE(m_services->messages, QList<FakeServices::Message>({{u"The Scrivant"_s, LoadFailed}}));
+    // Under the message: where the load stopped, and what it changed.
+    QCOMPARE(m_services->details,
+             QStringList{u"The Italian section is missing. English, French and German were "
+                         u"loaded. Italian kept its former text."_s});
     QCOMPARE(control<QComboBox>(u"cboFont"_s)->currentText(), u"Papyrus20"_s);
     QCOMPARE(line(u"txtTitle_0"_s)->text(), u"One"_s);
     QCOMPARE(box(0)->Text(), u"Eins"_s);
@@ -1006,6 +1061,393 @@ void TestFrmMain::closeWithoutChanges()
     QCOMPARE(m_services->messages, QList<FakeServices::Message>());
 }
 
+void TestFrmMain::loadQuestion_data()
+{
+    QTest::addColumn<bool>("edit");        // type into a body before loading
+    QTest::addColumn<bool>("discard");     // the answer to the question
+    QTest::addColumn<bool>("viaShortcut"); // Ctrl+O rather than the button
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("loaded");
+
+    QTest::newRow("nothing to lose") << false << false << false << false << true;
+    QTest::newRow("changes, discard") << true << true << false << true << true;
+    QTest::newRow("changes, cancel") << true << false << false << true << false;
+    QTest::newRow("changes, Ctrl+O, cancel") << true << false << true << true << false;
+    QTest::newRow("changes, Ctrl+O, discard") << true << true << true << true << true;
+}
+
+void TestFrmMain::loadQuestion()
+{
+    QFETCH(bool, edit);
+    QFETCH(bool, discard);
+    QFETCH(bool, viaShortcut);
+    QFETCH(bool, asked);
+    QFETCH(bool, loaded);
+    m_services->discardAndLoad = discard;
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeSchema(dir.path(), u"intro"_s, schemaWith(u"Papyrus14"_s, u"Welcome"_s, u"Hello"_s));
+
+    // Typing where the file is, or choosing it, is no work to lose.
+    m_services->chosen = QDir::toNativeSeparators(schemaFile(dir, u"intro"_s));
+    QTest::mouseClick(button(u"cmdLoc"_s), Qt::LeftButton);
+    QTest::keyClicks(line(u"txtName"_s), u"x"_s);
+    QTest::keyClick(line(u"txtName"_s), Qt::Key_Backspace);
+    QVERIFY(!m_window->isWindowModified());
+    if (edit) {
+        QTest::keyClicks(box(2), u"unsaved"_s);
+        QTest::keyClicks(line(u"txtTitle_2"_s), u"Titel"_s);
+        QVERIFY(m_window->isWindowModified());
+    }
+
+    if (viaShortcut)
+        QTest::keyClick(box(2), Qt::Key_O, Qt::ControlModifier);
+    else
+        QTest::mouseClick(button(u"cmdLoad"_s), Qt::LeftButton);
+
+    QCOMPARE(m_services->asked,
+             asked ? QStringList{u"Discard the unsaved changes and load intro.sch?"_s}
+                   : QStringList());
+    QCOMPARE(m_services->messages, QList<FakeServices::Message>());
+    if (loaded) {
+        QCOMPARE(box(0)->Text(), u"Hello"_s);
+        QCOMPARE(line(u"txtTitle_0"_s)->text(), u"Welcome"_s);
+        QCOMPARE(box(2)->Text(), QString());
+        QCOMPARE(line(u"txtTitle_2"_s)->text(), QString());
+        QCOMPARE(control<QComboBox>(u"cboFont"_s)->currentText(), u"Papyrus14"_s);
+        QVERIFY(!m_window->isWindowModified());
+    } else {
+        QCOMPARE(box(0)->Text(), QString());
+        QCOMPARE(box(2)->Text(), u"unsaved"_s);
+        QCOMPARE(line(u"txtTitle_2"_s)->text(), u"Titel"_s);
+        QCOMPARE(control<QComboBox>(u"cboFont"_s)->currentText(), u"Font"_s);
+        QVERIFY(m_window->isWindowModified());
+    }
+}
+
+void TestFrmMain::replaceQuestion_data()
+{
+    QTest::addColumn<QString>("first");  // loaded or saved before: "load x", "save x" or ""
+    QTest::addColumn<QString>("folder"); // the folder typed for the second save
+    QTest::addColumn<QString>("target"); // the name saved to
+    QTest::addColumn<bool>("replace");   // the answer, if asked
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("written");
+
+    const QString sep = QDir::separator();
+    QTest::newRow("a new file") << QString() << QString() << u"fresh"_s << false << false << true;
+    QTest::newRow("another schema, no")
+        << u"load intro"_s << QString() << u"other"_s << false << true << false;
+    QTest::newRow("another schema, yes")
+        << u"load intro"_s << QString() << u"other"_s << true << true << true;
+    QTest::newRow("nothing loaded, an existing file")
+        << QString() << QString() << u"other"_s << false << true << false;
+    QTest::newRow("the file loaded")
+        << u"load intro"_s << QString() << u"intro"_s << false << false << true;
+    QTest::newRow("the file loaded, another spelling")
+        << u"load intro"_s << sep << u"intro"_s << false << false << true;
+    QTest::newRow("the file saved, saved again")
+        << u"save fresh"_s << QString() << u"fresh"_s << false << false << true;
+    QTest::newRow("saved elsewhere, then another schema")
+        << u"save fresh"_s << QString() << u"intro"_s << false << true << false;
+}
+
+void TestFrmMain::replaceQuestion()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, folder);
+    QFETCH(QString, target);
+    QFETCH(bool, replace);
+    QFETCH(bool, asked);
+    QFETCH(bool, written);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeSchema(dir.path(), u"intro"_s, schemaWith(u"Papyrus14"_s, u"Intro"_s, u"Intro body"_s));
+    writeSchema(dir.path(), u"other"_s, schemaWith(u"Papyrus20"_s, u"Other"_s, u"Other body"_s));
+    m_services->replace = replace;
+
+    QTest::keyClicks(line(u"txtLoc"_s), dir.path());
+    if (!first.isEmpty()) {
+        const QStringList step = first.split(u' ');
+        QTest::keyClicks(line(u"txtName"_s), step[1]);
+        QTest::mouseClick(button(step[0] == u"load"_s ? u"cmdLoad"_s : u"cmdSave"_s),
+                          Qt::LeftButton);
+        QVERIFY(m_services->asked.isEmpty());
+        QVERIFY(!m_window->isWindowModified());
+    }
+    QTest::keyClicks(line(u"txtLoc"_s), folder);
+    replaceText(line(u"txtName"_s), target);
+    QTest::keyClicks(box(0), u" edited"_s);
+    const QByteArray before = contentsOf(schemaFile(dir, target));
+
+    QTest::mouseClick(button(u"cmdSave"_s), Qt::LeftButton);
+
+    QCOMPARE(m_services->asked,
+             asked ? QStringList{target + u".sch already exists. Do you want to replace it?"_s}
+                   : QStringList());
+    QCOMPARE(m_services->messages, QList<FakeServices::Message>());
+    const QByteArray after = contentsOf(schemaFile(dir, target));
+    if (written) {
+        QVERIFY(after.contains(" edited\\n\""));
+        QVERIFY(!m_window->isWindowModified());
+    } else {
+        QCOMPARE(after, before);
+        QVERIFY(m_window->isWindowModified());
+    }
+    // The other schema is never touched by a save to its neighbour.
+    if (target != u"other"_s)
+        QVERIFY(contentsOf(schemaFile(dir, u"other"_s)).contains("Other body"));
+}
+
+void TestFrmMain::fontOutsideTheList()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeSchema(dir.path(), u"arial"_s, schemaWith(u"Arial"_s, QString(), u"Hello"_s));
+    auto *cboFont = control<QComboBox>(u"cboFont"_s);
+    cboFont->setCurrentIndex(1);
+    m_services->discardAndLoad = true;
+
+    QTest::keyClicks(line(u"txtLoc"_s), dir.path());
+    QTest::keyClicks(line(u"txtName"_s), u"arial"_s);
+    QTest::mouseClick(button(u"cmdLoad"_s), Qt::LeftButton);
+    QCOMPARE(m_services->messages, QList<FakeServices::Message>());
+    QCOMPARE(cboFont->currentText(), u"Arial"_s);
+    QCOMPARE(cboFont->currentIndex(), -1);
+    QVERIFY(!m_window->isWindowModified());
+
+    // Saved again, the file keeps the font it came with.
+    QTest::keyClicks(box(0), u" again"_s);
+    QTest::mouseClick(button(u"cmdSave"_s), Qt::LeftButton);
+    QCOMPARE(m_services->messages, QList<FakeServices::Message>());
+    QVERIFY(
+        contentsOf(schemaFile(dir, u"arial"_s)).contains("\"\\n<font=Arial>\\nHello again\\n\""));
+
+    // A list item is still chosen as the list spells it.
+    writeSchema(dir.path(), u"small"_s, schemaWith(u"SMALLFONT10"_s, QString(), u"Hi"_s));
+    replaceText(line(u"txtName"_s), u"small"_s);
+    QTest::mouseClick(button(u"cmdLoad"_s), Qt::LeftButton);
+    QCOMPARE(cboFont->currentText(), u"SmallFont10"_s);
+    QCOMPARE(cboFont->currentIndex(), 2);
+}
+
+void TestFrmMain::sectionWithoutTitleEmptiesTheTitle()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    SchemaDocument a = schemaWith(u"Papyrus14"_s, u"A"_s, u"Body A"_s);
+    a.entry(Language::French) = {u"Titre A"_s, u"Texte A"_s};
+    writeSchema(dir.path(), u"a"_s, a);
+    writeSchema(dir.path(), u"b"_s, schemaWith(u"Papyrus14"_s, u"B"_s, u"Body B"_s));
+
+    QTest::keyClicks(line(u"txtLoc"_s), dir.path());
+    QTest::keyClicks(line(u"txtName"_s), u"a"_s);
+    QTest::mouseClick(button(u"cmdLoad"_s), Qt::LeftButton);
+    QCOMPARE(line(u"txtTitle_1"_s)->text(), u"Titre A"_s);
+    replaceText(line(u"txtName"_s), u"b"_s);
+    QTest::mouseClick(button(u"cmdLoad"_s), Qt::LeftButton);
+
+    QCOMPARE(m_services->messages, QList<FakeServices::Message>());
+    QCOMPARE(line(u"txtTitle_0"_s)->text(), u"B"_s);
+    QCOMPARE(line(u"txtTitle_1"_s)->text(), QString());
+    QCOMPARE(box(1)->Text(), QString());
+}
+
+void TestFrmMain::longTexts()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString title;
+    for (int i = 0; title.size() < 40000; ++i)
+        title += QString::number(i) + u' ';
+    const QString font = u"F"_s + QString(39999, u'o');
+
+    line(u"txtTitle_2"_s)->setText(title);
+    control<QComboBox>(u"cboFont"_s)->setEditText(font);
+    QCOMPARE(line(u"txtTitle_2"_s)->text(), title);
+    QCOMPARE(control<QComboBox>(u"cboFont"_s)->currentText(), font);
+    QTest::keyClicks(line(u"txtLoc"_s), dir.path());
+    QTest::keyClicks(line(u"txtName"_s), u"long"_s);
+    QTest::mouseClick(button(u"cmdSave"_s), Qt::LeftButton);
+    QCOMPARE(m_services->messages, QList<FakeServices::Message>());
+
+    FakeServices services;
+    frmMain fresh(&services);
+    showWindow(fresh);
+    fresh.Load(u"long"_s, dir.path());
+    QCOMPARE(services.messages, QList<FakeServices::Message>());
+    QCOMPARE(fresh.findChild<QLineEdit *>(u"txtTitle_2"_s)->text(), title);
+    QCOMPARE(fresh.findChild<QComboBox *>(u"cboFont"_s)->currentText(), font);
+}
+
+void TestFrmMain::colourBoxSelectsOnFocus_data()
+{
+    QTest::addColumn<bool>("byClick");
+    QTest::newRow("click") << true;
+    QTest::newRow("Tab key") << false;
+}
+
+void TestFrmMain::colourBoxSelectsOnFocus()
+{
+    QFETCH(bool, byClick);
+
+    QTest::mouseClick(button(u"cmdColor_0"_s), Qt::LeftButton);
+    QLineEdit *red = line(u"txtColor_0"_s);
+    QLineEdit *green = line(u"txtColor_1"_s);
+    if (byClick) {
+        QTest::mouseClick(red, Qt::LeftButton, {}, red->rect().center());
+        QCOMPARE(QApplication::focusWidget(), red);
+        QTest::keyClicks(red, u"255"_s);
+        QTest::mouseClick(green, Qt::LeftButton, {}, QPoint(green->width() - 3, 5));
+    } else {
+        red->setFocus(Qt::OtherFocusReason);
+        red->selectAll();
+        QTest::keyClicks(red, u"255"_s);
+        QTest::keyClick(red, Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), green);
+    QTest::keyClicks(green, u"128"_s);
+    QCOMPARE(red->text(), u"255"_s);
+    QCOMPARE(green->text(), u"128"_s);
+
+    // A second click in a box that has the focus places the caret as usual.
+    QTest::mouseClick(green, Qt::LeftButton, {}, QPoint(green->width() - 3, 5));
+    QTest::keyClicks(green, u"0"_s);
+    QCOMPARE(green->text(), u"1280"_s);
+}
+
+void TestFrmMain::refusedSaves_data()
+{
+    QTest::addColumn<QString>("field"); // the object name of the box, or "cboFont"
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("\">\" in a title")
+        << u"txtTitle_1"_s << u"Bon > mal"_s
+        << u"The French title holds a \">\", which a schema file cannot store in a title. "
+           u"Nothing was saved."_s;
+    QTest::newRow("\">\" in the font")
+        << u"cboFont"_s << u"Small>Font"_s
+        << u"The font name holds a \">\", which a schema file cannot store in a font name. "
+           u"Nothing was saved."_s;
+    QTest::newRow("a line break in a title")
+        << u"txtTitle_2"_s << u"Zwei\nZeilen"_s
+        << u"The German title holds a line break, which a schema file cannot store in a title. "
+           u"Nothing was saved."_s;
+    QTest::newRow("a tab in the name")
+        << u"txtName"_s << u"in\ttro"_s
+        << u"The schema name holds the control character U+0009, which a schema file cannot "
+           u"store in a schema name. Nothing was saved."_s;
+    QTest::newRow("a body that passes for a title")
+        << u"rtbText_3"_s << u"Subtitles are shown below."_s
+        << u"The Italian title is empty and the Italian text holds \"title\" at characters 4 to "
+           u"8, which a schema file would read as a title. Nothing was saved."_s;
+}
+
+void TestFrmMain::refusedSaves()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QTest::keyClicks(line(u"txtLoc"_s), dir.path());
+    QTest::keyClicks(line(u"txtName"_s), u"intro"_s);
+    QTest::keyClicks(box(0), u"Hello"_s);
+    if (field == u"cboFont"_s)
+        control<QComboBox>(field)->setEditText(text);
+    else if (auto *editing = control<RichTextBox>(field))
+        editing->setText(text);
+    else
+        line(field)->setText(text);
+    QCOMPARE(captionOf(control<QWidget>(field)), text);
+
+    QTest::mouseClick(button(u"cmdSave"_s), Qt::LeftButton);
+
+    QCOMPARE(m_services->messages, QList<FakeServices::Message>({{u"The Scrivant"_s, message}}));
+    QCOMPARE(m_services->asked, QStringList());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    QVERIFY(m_window->isWindowModified());
+}
+
+void TestFrmMain::saveOnAFullDisk()
+{
+    TinyFileSystem disk;
+    REQUIRE_TINY_FILE_SYSTEM(disk);
+    writeSchema(disk.path(), u"intro"_s, schemaWith(u"Papyrus14"_s, u"Intro"_s, u"Former"_s));
+    const QByteArray former = contentsOf(disk.filePath(u"intro.sch"_s));
+    QTest::keyClicks(line(u"txtLoc"_s), disk.path());
+    QTest::keyClicks(line(u"txtName"_s), u"intro"_s);
+    QTest::mouseClick(button(u"cmdLoad"_s), Qt::LeftButton);
+    QCOMPARE(box(0)->Text(), u"Former"_s);
+
+    // More than the disk has left, less than a write buffer would hold back.
+    box(1)->setText(QString(10000, u'x'));
+    QVERIFY(disk.fillUntil(4096));
+    QTest::mouseClick(button(u"cmdSave"_s), Qt::LeftButton);
+
+    QCOMPARE(m_services->messages, QList<FakeServices::Message>({{u"The Scrivant"_s, SaveFailed}}));
+    const QString detail = m_services->details.value(0);
+    QVERIFY2(detail.contains(u"No space left on device"_s), qPrintable(detail));
+    QVERIFY2(detail.contains(schemaFilePath(disk.path(), u"intro"_s)), qPrintable(detail));
+    QCOMPARE(contentsOf(disk.filePath(u"intro.sch"_s)), former);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files), (QStringList{u"filler"_s, u"intro.sch"_s}));
+    QVERIFY(m_window->isWindowModified());
+}
+
+void TestFrmMain::loadRefusesWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // a part of the detail under the message
+
+    QTest::newRow("a FIFO") << u"fifo"_s << u"not a regular file"_s;
+    QTest::newRow("a link to /dev/zero") << u"zero"_s << u"not a regular file"_s;
+    QTest::newRow("a folder") << u"folder"_s << u"directory"_s;
+    QTest::newRow("beyond the size limit") << u"huge"_s << u"MiB"_s;
+    QTest::newRow("missing") << u"missing"_s << u"No such file or directory"_s;
+}
+
+void TestFrmMain::loadRefusesWhatIsNoFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = schemaFile(dir, u"x"_s);
+    if (kind == u"fifo"_s) {
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    } else if (kind == u"zero"_s) {
+        QVERIFY(QFile::link(u"/dev/zero"_s, path));
+    } else if (kind == u"folder"_s) {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind == u"huge"_s) {
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(qint64(65) * 1024 * 1024));
+    }
+    QTest::keyClicks(line(u"txtTitle_0"_s), u"Kept"_s);
+    QTest::keyClicks(box(0), u"Kept too"_s);
+    QTest::keyClicks(line(u"txtLoc"_s), dir.path());
+    QTest::keyClicks(line(u"txtName"_s), u"x"_s);
+    m_services->discardAndLoad = true;
+
+    QTest::mouseClick(button(u"cmdLoad"_s), Qt::LeftButton);
+
+    QCOMPARE(m_services->messages, QList<FakeServices::Message>({{u"The Scrivant"_s, LoadFailed}}));
+    QCOMPARE(m_services->details.size(), 1);
+    const QString detail = m_services->details.first();
+    QVERIFY2(detail.contains(QDir::toNativeSeparators(path)), qPrintable(detail));
+    QVERIFY2(detail.contains(reason, Qt::CaseInsensitive), qPrintable(detail));
+    QCOMPARE(line(u"txtTitle_0"_s)->text(), u"Kept"_s);
+    QCOMPARE(box(0)->Text(), u"Kept too"_s);
+    QCOMPARE(control<QComboBox>(u"cboFont"_s)->currentText(), u"Font"_s);
+    QVERIFY(m_window->isWindowModified());
+}
+
 void TestFrmMain::undoMarkerInsertion()
 {
     RichTextBox *english = box(0);
@@ -1047,6 +1489,74 @@ void TestFrmMain::undoEnter()
     // The caret after a redo stands where Enter left it: typing goes on there.
     QTest::keyClicks(french, u"!"_s);
     QCOMPARE(french->Text(), u"Hi\\n<br>\\n!"_s);
+}
+
+void TestFrmMain::caretAfterUndoAndRedo_data()
+{
+    QTest::addColumn<QString>("command"); // a button's name, or "Enter"
+    QTest::addColumn<int>("caret");       // where the command runs in "Hello world"
+    // The text after undoing the command and typing "!", and after redoing it
+    // and typing "!".
+    QTest::addColumn<QString>("afterUndo");
+    QTest::addColumn<QString>("afterRedo");
+
+    QTest::newRow("Enter at the end")
+        << u"Enter"_s << 11 << u"Hello world!"_s << u"Hello world\\n<br>\\n!"_s;
+    QTest::newRow("Enter in the middle")
+        << u"Enter"_s << 5 << u"Hello! world"_s << u"Hello\\n<br>\\n! world"_s;
+    QTest::newRow("Center in the middle")
+        << u"cmdCent_0"_s << 6 << u"Hello !world"_s << u"Hello \\n<jc>\\n!world"_s;
+    QTest::newRow("Colour reset at the end")
+        << u"cmdColor_0"_s << 11 << u"Hello world!"_s << u"Hello world\\n<dc=0,0,0>\\n!"_s;
+}
+
+void TestFrmMain::caretAfterUndoAndRedo()
+{
+    QFETCH(QString, command);
+    QFETCH(int, caret);
+    QFETCH(QString, afterUndo);
+    QFETCH(QString, afterRedo);
+
+    RichTextBox *english = box(0);
+    english->setFocus();
+    QTest::keyClicks(english, u"Hello world"_s);
+    english->setSelStart(caret);
+    if (command == u"Enter"_s) {
+        QTest::keyClick(english, Qt::Key_Return);
+    } else {
+        // The colour button inserts its reset marker on its second click.
+        if (command == u"cmdColor_0"_s)
+            QTest::mouseClick(button(command), Qt::LeftButton);
+        english->setSelStart(caret);
+        QTest::mouseClick(button(command), Qt::LeftButton);
+    }
+    QCOMPARE(QApplication::focusWidget(), english);
+
+    const QString done = english->Text();
+    const qsizetype after = english->SelStart();
+
+    QTest::keyClick(english, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(english->Text(), u"Hello world"_s);
+    QCOMPARE(english->SelStart(), caret);
+    QTest::keyClick(english, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(english->Text(), done);
+    QCOMPARE(english->SelStart(), after);
+    QTest::keyClicks(english, u"!"_s);
+    QCOMPARE(english->Text(), afterRedo);
+
+    // Undoing the "!" and the command leaves the caret where the command ran.
+    // Each is a step of its own: the "!" typed behind the command is not
+    // taken away with it.
+    QTest::keyClick(english, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(english->Text(), done);
+    QTest::keyClick(english, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(english->Text(), afterRedo);
+    QTest::keyClick(english, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(english, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(english->Text(), u"Hello world"_s);
+    QCOMPARE(english->SelStart(), caret);
+    QTest::keyClicks(english, u"!"_s);
+    QCOMPARE(english->Text(), afterUndo);
 }
 
 void TestFrmMain::tabSwitching()
