@@ -968,6 +968,60 @@ void TestFrmMain::realMessageBoxes()
 
     auto *title = window.findChild<QLineEdit *>(u"txtTitle_0"_s);
     QTest::keyClicks(title, u"Changed"_s);
+
+    // The questions before losing work or replacing a file default to the
+    // answer that keeps everything; a failure says why under its message.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeSchema(dir.path(), u"other"_s, schemaWith(u"Papyrus14"_s, u"Other"_s, u"Body"_s));
+    QTest::keyClicks(window.findChild<QLineEdit *>(u"txtLoc"_s), dir.path());
+    QTest::keyClicks(window.findChild<QLineEdit *>(u"txtName"_s), u"other"_s);
+    answerer.expect([](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        QCOMPARE(box->text(), u"Discard the unsaved changes and load other.sch?"_s);
+        QCOMPARE(box->standardButtons(), QMessageBox::Discard | QMessageBox::Cancel);
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::Cancel));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::mouseClick(window.findChild<QPushButton *>(u"cmdLoad"_s), Qt::LeftButton);
+    QCOMPARE(title->text(), u"Changed"_s);
+    answerer.expect([](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        QCOMPARE(box->text(), u"other.sch already exists. Do you want to replace it?"_s);
+        QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::mouseClick(window.findChild<QPushButton *>(u"cmdSave"_s), Qt::LeftButton);
+    QVERIFY(contentsOf(schemaFile(dir, u"other"_s)).contains("Other"));
+    replaceText(window.findChild<QLineEdit *>(u"txtName"_s), u"absent"_s);
+    // Escape answers the question as Cancel.
+    answerer.expect([](QWidget *modal) {
+        QTest::keyClick(qobject_cast<QMessageBox *>(modal), Qt::Key_Escape);
+    });
+    QTest::mouseClick(window.findChild<QPushButton *>(u"cmdLoad"_s), Qt::LeftButton);
+    QVERIFY(answerer.allAnswered());
+    answerer.expect([](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        QTest::mouseClick(box->button(QMessageBox::Discard), Qt::LeftButton);
+    });
+    answerer.expect([&dir](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        QCOMPARE(box->text(), LoadFailed);
+        QCOMPARE(box->informativeText(),
+                 u"Could not read "_s + QDir::toNativeSeparators(schemaFile(dir, u"absent"_s)) +
+                     u": No such file or directory."_s);
+        QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(window.findChild<QPushButton *>(u"cmdLoad"_s), Qt::LeftButton);
+    QVERIFY(answerer.allAnswered());
+    QCOMPARE(title->text(), u"Changed"_s);
+
     answerer.expect([](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         QVERIFY(box);
