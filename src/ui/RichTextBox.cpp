@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QWheelEvent>
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -265,6 +266,23 @@ void RichTextBox::contextMenuEvent(QContextMenuEvent *event)
                 redo ? &RichTextBox::redoStep : &RichTextBox::undoStep);
     }
     menu->exec(event->globalPos());
+}
+
+void RichTextBox::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        m_zoomAngle = 0;
+        QTextEdit::wheelEvent(event);
+        return;
+    }
+    // Fine-grained wheels and touchpads report parts of a notch.
+    constexpr int Notch = 120;
+    m_zoomAngle += event->angleDelta().y();
+    const int steps = m_zoomAngle / Notch;
+    m_zoomAngle -= steps * Notch;
+    if (steps != 0)
+        emit zoomWheel(steps);
+    event->accept();
 }
 
 void RichTextBox::keyPressEvent(QKeyEvent *event)

@@ -68,10 +68,14 @@ signals:
     // Raised for each typed character before the box takes it; a handler that
     // sets code to 0 discards the character. Connect directly only.
     void KeyPress(int index, int &code);
+    // The wheel turned with Ctrl held, by steps notches (up is positive);
+    // the window zooms the page's boxes.
+    void zoomWheel(int steps);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     // Keeps whatever font the box is given drawn without shaping where the
     // script does not need it: a box relays out a whole paragraph at every
     // change, and a body text is often one paragraph of thousands of
@@ -96,5 +100,7 @@ private:
     bool m_textChanged = false;
     // Where the document's last change ended: its start plus what it added.
     qsizetype m_lastChangeEnd = -1;
+    // Wheel turns with Ctrl held, in eighths of a degree, not yet a notch.
+    int m_zoomAngle = 0;
     std::optional<PreviewRendering> m_shownRendering;
 };

@@ -18,7 +18,9 @@ TabControl::TabControl(int rows, int rowHeight, QWidget *parent)
 
     const auto addShortcut = [this](QKeyCombination keys, int step) {
         auto *shortcut = new QShortcut(QKeySequence(keys), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        // Pages switch from every control of the window, the font box and
+        // the schema boxes above the tabs included.
+        shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, step] { moveBy(step); });
     };
     addShortcut(Qt::CTRL | Qt::Key_Tab, 1);

@@ -1,7 +1,9 @@
 #include "ui/WindowServices.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -17,6 +19,18 @@ QString discardAndLoadQuestion(const QString &schemaName)
 QString replaceQuestion(const QString &schemaName)
 {
     return schemaName + u".sch already exists. Do you want to replace it?"_s;
+}
+
+QString restoreQuestion(const QString &schemaName, const QDateTime &writtenAt)
+{
+    const QLocale locale;
+    const QDateTime local = writtenAt.toLocalTime();
+    const QString schema =
+        schemaName.isEmpty() ? u"an unnamed schema"_s : schemaName + u".sch"_s;
+    return u"The Scrivant did not close properly. It kept a recovery copy of "_s + schema +
+           u", written on "_s + locale.toString(local.date(), QLocale::LongFormat) + u" at "_s +
+           locale.toString(local.time(), QLocale::ShortFormat) +
+           u". Restore it, or discard it?"_s;
 }
 
 void WindowServices::showMessage(QWidget *parent, const QString &title, const QString &text,

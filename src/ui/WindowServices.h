@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class QDateTime;
 class QWidget;
 
 enum class SaveChangesAnswer
@@ -67,3 +68,6 @@ inline constexpr QStringView ChooserSuffix = u"sch";
 QString discardAndLoadQuestion(const QString &schemaName);
 // "<name>.sch already exists. Do you want to replace it?"
 QString replaceQuestion(const QString &schemaName);
+// "The Scrivant did not close properly. It kept a recovery copy of <name>.sch,
+// written on <date> at <time>. Restore it, or discard it?"
+QString restoreQuestion(const QString &schemaName, const QDateTime &writtenAt);

@@ -3,9 +3,12 @@
 #include "markup/Commands.h"
 #include "schema/SchemaFile.h"
 #include "schema/SchemaLoader.h"
+#include "ui/FlagButton.h"
 #include "ui/MarkupHighlighter.h"
 #include "ui/PreviewRefresh.h"
+#include "ui/RecoveryKeeper.h"
 #include "ui/RichTextBox.h"
+#include "ui/SchemaDrop.h"
 #include "ui/TabControl.h"
 #include "ui/Twips.h"
 #include "ui/WindowServices.h"
@@ -110,9 +113,18 @@ frmMain::frmMain(WindowServices *services, QWidget *parent) : QWidget(parent), m
     createControls();
     setFocusOrder();
     connectHandlers();
+    new SchemaDrop(this, [this](const QString &path) { openSchemaFile(path); });
 
     txtLoc->setFocus();
     markUnchanged();
+
+    m_recovery = new RecoveryKeeper([this] { return currentDocument(); }, recoveryFolder(), this);
+    m_recovery->setObjectName(u"recoveryKeeper"_s);
+    // The folder and name are no work to lose, but a recovery copy holds
+    // them as they stand.
+    const auto noteLocation = [this] { m_recovery->setModified(isWindowModified()); };
+    connect(txtLoc, &QLineEdit::textChanged, this, noteLocation);
+    connect(txtName, &QLineEdit::textChanged, this, noteLocation);
 }
 
 frmMain::~frmMain() = default;
@@ -225,8 +237,9 @@ void frmMain::createPage(Language language)
     QWidget *page = tabMain->addPage(info.name.toString());
 
     const auto button = [&](QStringView name, QStringView caption, QStringView toolTip,
-                            const QRect &geometry) {
-        auto *control = new QPushButton(caption.toString(), page);
+                            const QRect &geometry, bool showsFlag = false) {
+        auto *control = showsFlag ? new FlagButton(caption.toString(), page)
+                                  : new QPushButton(caption.toString(), page);
         control->setObjectName(objectNameAt(name, i));
         control->setGeometry(geometry);
         control->setToolTip(toolTip.toString());
@@ -234,16 +247,16 @@ void frmMain::createPage(Language language)
     };
 
     cmdLeftJus[at] = button(u"cmdLeftJus", u"Left Justify", u"Adds Left Justified Markers",
-                            placeOnPage(page, 120, 720, 975, 255));
+                            placeOnPage(page, 120, 720, 975, 255), true);
     cmdRightJus[at] = button(u"cmdRightJus", u"Right Justify", u"Adds Right Justified Markers",
-                             placeOnPage(page, 1080, 720, 975, 255));
+                             placeOnPage(page, 1080, 720, 975, 255), true);
     cmdCent[at] = button(u"cmdCent", u"Center", u"Adds Centered Markers",
-                         placeOnPage(page, 120, 960, 975, 255));
+                         placeOnPage(page, 120, 960, 975, 255), true);
     // The English page has always spelt its tool tip the British way.
     cmdColor[at] = button(u"cmdColor", u"Colour",
                           language == Language::English ? u"Unlocks RGB Boxes for colour choice"
                                                         : u"Unlocks RGB Boxes for color choice",
-                          placeOnPage(page, 1080, 960, 975, 255));
+                          placeOnPage(page, 1080, 960, 975, 255), true);
 
     constexpr std::array<int, 3> colourLefts = {2160, 2880, 3600};
     for (int component = 0; component < 3; ++component) {
@@ -342,6 +355,16 @@ void frmMain::connectHandlers()
     connect(save, &QShortcut::activated, this, [this] { cmdSave_Click(); });
     auto *load = new QShortcut(QKeySequence::Open, this);
     connect(load, &QShortcut::activated, this, &frmMain::cmdLoad_Click);
+    const auto zoomKeys = [this](const QList<QKeySequence> &keys, int steps) {
+        for (const QKeySequence &key : keys) {
+            auto *zoom = new QShortcut(key, this);
+            connect(zoom, &QShortcut::activated, this, [this, steps] { zoomPage(steps); });
+        }
+    };
+    // Ctrl+= is Ctrl++ without the Shift key that "+" needs on many keyboards.
+    zoomKeys({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, 1);
+    zoomKeys({QKeySequence::ZoomOut}, -1);
+    zoomKeys({QKeySequence(Qt::CTRL | Qt::Key_0)}, 0);
 
     for (int i = 0; i < int(LanguageCount); ++i) {
         const auto at = std::size_t(i);
@@ -358,6 +381,7 @@ void frmMain::connectHandlers()
         connect(box, &RichTextBox::KeyPress, this, &frmMain::rtbText_KeyPress,
                 Qt::DirectConnection);
         connect(box, &RichTextBox::Change, this, &frmMain::rtbText_Change);
+        connect(box, &RichTextBox::zoomWheel, this, &frmMain::zoomPage);
         // Typing a tab into marked-up text has no use; Tab walks the controls.
         box->setTabChangesFocus(true);
     }
@@ -452,18 +476,40 @@ void frmMain::Load(const QString &SchemaName, const QString &filename)
     markUnchanged();
 }
 
+// The folder and name of a schema file, as the chooser splits a path: the
+// folder keeps its trailing separator, the name loses its last four characters.
+static std::pair<QString, QString> splitSchemaPath(const QString &FileName)
+{
+    const QString FileTitle = QFileInfo(QDir::fromNativeSeparators(FileName)).fileName();
+    constexpr qsizetype ExtensionLength = 4;
+    return {FileName.first(FileName.size() - FileTitle.size()),
+            FileTitle.size() >= ExtensionLength ? FileTitle.chopped(ExtensionLength) : FileTitle};
+}
+
+void frmMain::openSchemaFile(const QString &path)
+{
+    const QString FileName = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const auto [folder, name] = splitSchemaPath(FileName);
+    if (hasUnsavedWork() && !m_services->askDiscardAndLoad(this, name))
+        return;
+    txtLoc->setText(folder);
+    txtName->setText(name);
+    // A schema that does not exist yet is a new entry of that name.
+    if (!QFileInfo::exists(FileName) && !QFileInfo(FileName).isSymLink())
+        return;
+    Load(name, folder);
+}
+
 void frmMain::cmdLoc_Click()
 {
     const QString FileName = m_services->chooseSchemaFile(this);
     if (FileName.isEmpty())
         return;
-    const QString FileTitle = QFileInfo(QDir::fromNativeSeparators(FileName)).fileName();
-    txtLoc->setText(FileName.first(FileName.size() - FileTitle.size()));
     // The last four characters are the extension, whatever they are; a
     // name too short to have one is taken whole.
-    constexpr qsizetype ExtensionLength = 4;
-    txtName->setText(FileTitle.size() >= ExtensionLength ? FileTitle.chopped(ExtensionLength)
-                                                         : FileTitle);
+    const auto [folder, name] = splitSchemaPath(FileName);
+    txtLoc->setText(folder);
+    txtName->setText(name);
 }
 
 void frmMain::cmdLeftJus_Click(int Index)
@@ -484,9 +530,40 @@ void frmMain::cmdRightJus_Click(int Index)
 void frmMain::justify(Justification justification, int Index)
 {
     RichTextBox *box = rtbText[std::size_t(Index)];
-    if (const auto edit =
-            justifyClick(justification, m_flags[std::size_t(Index)], box->Text(), box->SelStart()))
+    const auto edit =
+        justifyClick(justification, m_flags[std::size_t(Index)], box->Text(), box->SelStart());
+    showFlags(Index);
+    if (edit)
         applyEdit(Index, *edit);
+}
+
+void frmMain::zoomPage(int steps)
+{
+    // The page in front is a language's editing or preview page: both of
+    // its boxes zoom together. 0 goes back to the window's own size.
+    constexpr int Smallest = -4;
+    constexpr int Largest = 24;
+    const auto language = std::size_t(tabMain->currentIndex() % PreviewBoxOffset);
+    int &zoom = m_zoom[language];
+    const int wanted = steps == 0 ? 0 : std::clamp(zoom + steps, Smallest, Largest);
+    if (wanted == zoom)
+        return;
+    zoom = wanted;
+    for (RichTextBox *box : {rtbText[language], rtbText[language + PreviewBoxOffset]}) {
+        QFont zoomed = font();
+        zoomed.setPointSizeF(font().pointSizeF() + zoom);
+        box->setFont(zoomed);
+    }
+}
+
+void frmMain::showFlags(int Index)
+{
+    const auto at = std::size_t(Index);
+    const LanguageFlags &flags = m_flags[at];
+    cmdLeftJus[at]->setChecked(flags.leftJusOn);
+    cmdCent[at]->setChecked(flags.centOn);
+    cmdRightJus[at]->setChecked(flags.rightJusOn);
+    cmdColor[at]->setChecked(flags.colorOn);
 }
 
 void frmMain::cmdColor_Click(int Index)
@@ -494,6 +571,7 @@ void frmMain::cmdColor_Click(int Index)
     RichTextBox *box = rtbText[std::size_t(Index)];
     const ColourClick click =
         colourClick(m_flags[std::size_t(Index)], box->Text(), box->SelStart());
+    showFlags(Index);
     if (click.unlockBoxes)
         setColourEntryEnabled(Index, true);
     if (click.insert)
@@ -584,19 +662,27 @@ bool frmMain::hasUnsavedWork() const
 {
     // The folder and name only say where the schema goes: typing or choosing
     // them is no work to lose.
+    // Restored work is unsaved until it is saved, even where it matches how
+    // the window started.
     const SchemaDocument current = currentDocument();
-    return current.fontName != m_lastStored.fontName || current.entries != m_lastStored.entries;
+    return m_restored || current.fontName != m_lastStored.fontName ||
+           current.entries != m_lastStored.entries;
 }
 
 void frmMain::markUnchanged()
 {
     m_lastStored = currentDocument();
+    m_restored = false;
     setWindowModified(false);
+    if (m_recovery)
+        m_recovery->setModified(false);
 }
 
 void frmMain::updateModified()
 {
     setWindowModified(hasUnsavedWork());
+    if (m_recovery)
+        m_recovery->setModified(isWindowModified());
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
@@ -642,6 +728,12 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
+    // As the session ends, the work waits in the recovery copy, and nobody
+    // may be there to answer.
+    if (m_recovery->isKeptForNextStart()) {
+        event->accept();
+        return;
+    }
     if (!isWindowModified()) {
         event->accept();
         return;
@@ -660,4 +752,47 @@ void frmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         break;
     }
+    if (event->isAccepted())
+        m_recovery->discard();
+}
+
+bool frmMain::offerRecovery()
+{
+    std::vector<RecoveryOrphan> orphans = m_recovery->takeOrphans();
+    for (RecoveryOrphan &orphan : orphans) {
+        const QString question =
+            restoreQuestion(orphan.copy.document.schemaName, orphan.copy.writtenAt);
+        if (m_services->askRestore(this, question) == RestoreAnswer::Discard) {
+            orphan.slot.remove();
+            continue;
+        }
+        restoreDocument(orphan.copy.document);
+        // The old copy goes only once this window's own holds the work.
+        if (m_recovery->writeNow())
+            orphan.slot.remove();
+        return true;
+    }
+    return false;
+}
+
+void frmMain::restoreDocument(const SchemaDocument &document)
+{
+    m_restored = true;
+    txtLoc->setText(document.folder);
+    txtName->setText(document.schemaName);
+    const int font = cboFont->findText(document.fontName);
+    cboFont->setCurrentIndex(font);
+    if (font < 0)
+        cboFont->setEditText(document.fontName);
+    for (const LanguageInfo &info : Languages) {
+        const LanguageEntry &entry = document.entry(info.language);
+        txtTitle[std::size_t(indexOf(info.language))]->setText(entry.title);
+        rtbText[std::size_t(editingBoxIndex(info.language))]->setText(entry.body);
+    }
+    updateModified();
+}
+
+void frmMain::keepForNextStart()
+{
+    m_recovery->keepForNextStart();
 }

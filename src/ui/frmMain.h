@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class MarkupHighlighter;
 class QPushButton;
+class RecoveryKeeper;
 class RichTextBox;
 class TabControl;
 class WindowServices;
@@ -39,6 +40,22 @@ public:
     // Reads the schema from the folder filename under SchemaName into the
     // font, title and editing boxes. Reports a failure itself.
     void Load(const QString &SchemaName, const QString &filename);
+
+    // Opens a schema file given by its path, as a file named on the command
+    // line or dropped on the window: the folder and name boxes take it as the
+    // chooser splits a path, and it loads as Load Schema does, after asking
+    // when there is unsaved work. A file that does not exist yet begins a new
+    // schema there, with no message.
+    void openSchemaFile(const QString &path);
+
+    // Offers, newest first, the recovery copies that runs which did not end
+    // cleanly left, until one is restored; returns whether one was. Restored
+    // work counts as unsaved until it is saved or a load replaces it.
+    bool offerRecovery();
+    // The session is ending: writes the unsaved work to the recovery copy now
+    // and keeps it for the next start. Until the next change, the window then
+    // closes without asking.
+    void keepForNextStart();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -63,6 +80,11 @@ private:
     void rtbText_Change(int Index);
 
     void justify(Justification justification, int Index);
+    // Zooms the text of both boxes of the page in front by steps points; 0
+    // gives them the window's size again. Nothing moves or resizes.
+    void zoomPage(int steps);
+    // Presses each marker button of the language exactly while its flag is on.
+    void showFlags(int Index);
     void applyEdit(int Index, const MarkupEdit &edit);
     void setColourEntryEnabled(int Index, bool enabled);
     // The red, green and blue boxes of a language's page.
@@ -81,6 +103,8 @@ private:
     bool mayReplace(const QString &path, const QString &SchemaName);
     void markUnchanged();
     void updateModified();
+    // Fills every control from a recovery copy's document.
+    void restoreDocument(const SchemaDocument &document);
 
     QRect place(int left, int top, int width, int height) const;
     QRect placeOnPage(QWidget *page, int left, int top, int width, int height) const;
@@ -114,9 +138,15 @@ private:
 
     std::array<MarkupHighlighter *, LanguageCount> m_highlighters{};
     std::array<LanguageFlags, LanguageCount> m_flags{};
+    // Points added to the text size of each language's two boxes.
+    std::array<int, LanguageCount> m_zoom{};
     SchemaDocument m_lastStored;
     // The canonical path of the file last loaded whole or saved; empty before.
     QString m_currentFile;
     // The colour box whose focusing click has not been released yet.
     QLineEdit *m_selectOnRelease = nullptr;
+    // Holds a recovery copy of the unsaved work; a child of the window.
+    RecoveryKeeper *m_recovery = nullptr;
+    // The controls hold work restored from a recovery copy and not saved yet.
+    bool m_restored = false;
 };

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -34,6 +35,8 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
+#include <QUrl>
+#include <QWheelEvent>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
@@ -299,6 +302,13 @@ private slots:
     void saveOnAFullDisk();
     void loadRefusesWhatIsNoFile_data();
     void loadRefusesWhatIsNoFile();
+
+    void dropSchemaFile_data();
+    void dropSchemaFile();
+    void dropOtherThings_data();
+    void dropOtherThings();
+    void markerButtonsShowTheirFlags();
+    void zoom();
 
     void undoMarkerInsertion();
     void undoEnter();
@@ -1502,6 +1512,219 @@ void TestFrmMain::loadRefusesWhatIsNoFile()
     QVERIFY(m_window->isWindowModified());
 }
 
+// Drags data over target and drops it there, as Qt delivers a drag: enter,
+// move, drop. Returns the action the drop was accepted with, or IgnoreAction.
+Qt::DropAction dragAndDrop(QWidget *target, QMimeData *data)
+{
+    const QPointF at = QRectF(target->rect()).center();
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(at.toPoint(), actions, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return Qt::IgnoreAction;
+    QDragMoveEvent move(at.toPoint(), actions, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+QWidget *dropTarget(QWidget *window, const QString &name)
+{
+    QWidget *target = window->findChild<QWidget *>(name);
+    // A rich text box takes drops on its viewport.
+    if (auto *box = qobject_cast<RichTextBox *>(target))
+        return box->viewport();
+    return target ? target : window;
+}
+
+void TestFrmMain::dropSchemaFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("edited");  // unsaved work before the drop
+    QTest::addColumn<bool>("discard"); // the answer, if asked
+    QTest::addColumn<bool>("loaded");
+
+    QTest::newRow("on the editing box") << u"rtbText_0"_s << false << false << true;
+    QTest::newRow("on a title box") << u"txtTitle_0"_s << false << false << true;
+    QTest::newRow("on the folder box") << u"txtLoc"_s << false << false << true;
+    QTest::newRow("on a label") << u"Label1"_s << false << false << true;
+    QTest::newRow("on a preview box") << u"rtbText_4"_s << false << false << true;
+    QTest::newRow("on the window") << u"frmMain"_s << false << false << true;
+    QTest::newRow("unsaved work, discard") << u"rtbText_0"_s << true << true << true;
+    QTest::newRow("unsaved work, cancel") << u"txtTitle_0"_s << true << false << false;
+}
+
+void TestFrmMain::dropSchemaFile()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, edited);
+    QFETCH(bool, discard);
+    QFETCH(bool, loaded);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeSchema(dir.path(), u"intro"_s, schemaWith(u"Papyrus20"_s, u"Welcome"_s, u"Hello"_s));
+    if (edited)
+        QTest::keyClicks(box(1), u"unsaved"_s);
+    m_services->discardAndLoad = discard;
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(schemaFile(dir, u"intro"_s))});
+    QCOMPARE(dragAndDrop(dropTarget(m_window.get(), target), &data), Qt::CopyAction);
+    // The file opens once the drop is over.
+    if (edited)
+        QTRY_COMPARE(m_services->asked.size(), 1);
+    else
+        QTRY_COMPARE(box(0)->Text(), u"Hello"_s);
+
+    QCOMPARE(m_services->messages, QList<FakeServices::Message>());
+    QCOMPARE(m_services->asked,
+             edited ? QStringList{u"Discard the unsaved changes and load intro.sch?"_s}
+                    : QStringList());
+    // The file's address is never typed into a box.
+    QCOMPARE(line(u"txtTitle_0"_s)->text(), loaded ? u"Welcome"_s : QString());
+    QCOMPARE(box(0)->Text(), loaded ? u"Hello"_s : QString());
+    QCOMPARE(box(1)->Text(), loaded ? QString() : u"unsaved"_s);
+    QCOMPARE(line(u"txtLoc"_s)->text(), loaded ? nativeFolder(dir) : QString());
+    QCOMPARE(line(u"txtName"_s)->text(), loaded ? u"intro"_s : QString());
+    QCOMPARE(m_window->isWindowModified(), !loaded);
+}
+
+void TestFrmMain::dropOtherThings_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("text") << u"text"_s;
+    QTest::newRow("a file that is no schema") << u"txt"_s;
+    QTest::newRow("two schema files") << u"two"_s;
+}
+
+void TestFrmMain::dropOtherThings()
+{
+    QFETCH(QString, kind);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeSchema(dir.path(), u"intro"_s, schemaWith(u"Papyrus20"_s, u"Welcome"_s, u"Hello"_s));
+    writeSchema(dir.path(), u"other"_s, schemaWith(u"Papyrus20"_s, u"Other"_s, u"Other"_s));
+    QMimeData data;
+    if (kind == u"text"_s) {
+        data.setText(u"dropped"_s);
+    } else if (kind == u"txt"_s) {
+        data.setUrls({QUrl::fromLocalFile(dir.filePath(u"notes.txt"_s))});
+    } else {
+        data.setUrls({QUrl::fromLocalFile(schemaFile(dir, u"intro"_s)),
+                      QUrl::fromLocalFile(schemaFile(dir, u"other"_s))});
+    }
+
+    // Over a control that takes no drops, nothing is offered.
+    QCOMPARE(dragAndDrop(dropTarget(m_window.get(), u"Label1"_s), &data), Qt::IgnoreAction);
+    // A box handles it as Qt does: text drops in as text.
+    const Qt::DropAction action = dragAndDrop(dropTarget(m_window.get(), u"txtTitle_0"_s), &data);
+    QCoreApplication::processEvents();
+    QCOMPARE(action == Qt::IgnoreAction, kind != u"text"_s);
+    QCOMPARE(line(u"txtTitle_0"_s)->text(), kind == u"text"_s ? u"dropped"_s : QString());
+    QCOMPARE(box(0)->Text(), QString());
+    QCOMPARE(line(u"txtName"_s)->text(), QString());
+    QCOMPARE(m_services->asked, QStringList());
+    QCOMPARE(m_services->messages, QList<FakeServices::Message>());
+}
+
+void TestFrmMain::markerButtonsShowTheirFlags()
+{
+    const auto pressed = [this](int language) {
+        QString shown;
+        for (const QString &name : {u"cmdLeftJus"_s, u"cmdCent"_s, u"cmdRightJus"_s, u"cmdColor"_s})
+            shown += button(u"%1_%2"_s.arg(name).arg(language))->isChecked() ? u'1' : u'0';
+        return shown;
+    };
+    for (const QString &name : {u"cmdLeftJus_1"_s, u"cmdCent_1"_s, u"cmdRightJus_1"_s,
+                                u"cmdColor_1"_s, u"cmdOK_1"_s, u"cmdCopy_1"_s})
+        QCOMPARE(button(name)->isCheckable(),
+                 !name.startsWith(u"cmdOK"_s) && !name.startsWith(u"cmdCopy"_s));
+
+    struct Step
+    {
+        QString button;
+        QString pressed; // left, centre, right, colour
+        QString text;
+    };
+    const QList<Step> steps = {
+        {u"cmdCent_1"_s, u"0100"_s, u"\\n<jc>\\n"_s},
+        // A second click switches the button off and inserts nothing.
+        {u"cmdCent_1"_s, u"0000"_s, u"\\n<jc>\\n"_s},
+        {u"cmdRightJus_1"_s, u"0010"_s, u"\\n<jc>\\n\\n<jr>\\n"_s},
+        {u"cmdLeftJus_1"_s, u"1000"_s, u"\\n<jc>\\n\\n<jr>\\n\\n<jl>\\n"_s},
+        {u"cmdColor_1"_s, u"1001"_s, u"\\n<jc>\\n\\n<jr>\\n\\n<jl>\\n"_s},
+        {u"cmdColor_1"_s, u"1000"_s, u"\\n<jc>\\n\\n<jr>\\n\\n<jl>\\n\\n<dc=0,0,0>\\n"_s},
+    };
+    for (const Step &step : steps) {
+        QTest::mouseClick(button(step.button), Qt::LeftButton);
+        QCOMPARE(pressed(1), step.pressed);
+        QCOMPARE(box(1)->Text(), step.text);
+    }
+    // The Space key clicks as the mouse does.
+    button(u"cmdLeftJus_1"_s)->setFocus();
+    QTest::keyClick(button(u"cmdLeftJus_1"_s), Qt::Key_Space);
+    QCOMPARE(pressed(1), u"0000"_s);
+    for (int other : {0, 2, 3})
+        QCOMPARE(pressed(other), u"0000"_s);
+}
+
+void TestFrmMain::zoom()
+{
+    const qreal base = box(0)->font().pointSizeF();
+    const auto sizes = [this] {
+        QList<qreal> all;
+        for (int index = 0; index < 8; ++index)
+            all << box(index)->font().pointSizeF();
+        return all;
+    };
+    const auto places = [this] {
+        QMap<QString, QRect> all;
+        // The window's own controls; the boxes' scroll bars come and go.
+        for (QWidget *child : m_window->findChildren<QWidget *>()) {
+            if (!child->objectName().isEmpty() && !child->objectName().startsWith(u"qt_"_s))
+                all.insert(child->objectName(), child->geometry());
+        }
+        return all;
+    };
+    const QMap<QString, QRect> before = places();
+    QTest::keyClicks(box(0), u"Hello"_s);
+
+    QTest::keyClick(box(0), Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(box(0), Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(sizes(), (QList<qreal>{base + 2, base, base, base, base + 2, base, base, base}));
+    // From the French preview page, the French boxes zoom.
+    control<TabControl>(u"tabMain"_s)->setCurrentIndex(5);
+    box(5)->setFocus();
+    QTest::keyClick(box(5), Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(sizes(),
+             (QList<qreal>{base + 2, base - 1, base, base, base + 2, base - 1, base, base}));
+
+    // Ctrl and the wheel, a notch at a time.
+    const auto wheel = [](RichTextBox *target, int angle, Qt::KeyboardModifiers modifiers) {
+        const QPointF at = target->viewport()->rect().center();
+        QWheelEvent event(at, target->viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target->viewport(), &event);
+    };
+    wheel(box(5), 60, Qt::ControlModifier);
+    QCOMPARE(box(5)->font().pointSizeF(), base - 1);
+    wheel(box(5), 60, Qt::ControlModifier);
+    wheel(box(5), 240, Qt::ControlModifier);
+    QCOMPARE(box(1)->font().pointSizeF(), base + 2);
+    QCOMPARE(box(5)->font().pointSizeF(), base + 2);
+    wheel(box(5), 120, Qt::NoModifier);
+    QCOMPARE(box(5)->font().pointSizeF(), base + 2);
+
+    QTest::keyClick(box(5), Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(sizes(), (QList<qreal>{base + 2, base, base, base, base + 2, base, base, base}));
+    QCOMPARE(places(), before);
+    QCOMPARE(box(0)->Text(), u"Hello"_s);
+    QVERIFY(box(0)->document()->defaultFont().styleStrategy() & QFont::PreferNoShaping);
+}
+
 void TestFrmMain::undoMarkerInsertion()
 {
     RichTextBox *english = box(0);
@@ -1651,6 +1874,22 @@ void TestFrmMain::tabSwitching()
         QVERIFY(tabMain->isAncestorOf(QApplication::focusWidget()) ||
                 QApplication::focusWidget() == tabMain);
     }
+    // The same keys work from the controls above the tabs, and leave them
+    // as they are: the font box keeps its font.
+    auto *cboFont = control<QComboBox>(u"cboFont"_s);
+    cboFont->setCurrentIndex(2);
+    for (QWidget *from :
+         {static_cast<QWidget *>(cboFont), static_cast<QWidget *>(line(u"txtLoc"_s)),
+          static_cast<QWidget *>(button(u"cmdSave"_s))}) {
+        from->setFocus();
+        QCOMPARE(QApplication::focusWidget(), from);
+        for (const Step &step : steps) {
+            QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+            QCOMPARE(tabMain->currentIndex(), step.index);
+        }
+        QCOMPARE(cboFont->currentIndex(), 2);
+        QCOMPARE(QApplication::focusWidget(), from);
+    }
 
     QTest::mouseClick(tabMain, Qt::LeftButton, {}, tabMain->tabRect(5).center());
     QCOMPARE(tabMain->currentIndex(), 5);
@@ -1666,7 +1905,7 @@ void TestFrmMain::tabSwitching()
     QTest::keyClick(tabMain, Qt::Key_Up);
     QCOMPARE(tabMain->currentIndex(), 2);
 
-    QCOMPARE(changes.size(), steps.size() + 3);
+    QCOMPARE(changes.size(), 4 * steps.size() + 3);
     QCOMPARE(texts(), before);
     QVERIFY(m_window->isWindowModified());
 }

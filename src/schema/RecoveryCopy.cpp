@@ -1,0 +1,89 @@
+#include "schema/RecoveryCopy.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QIODevice>
+#include <QTimeZone>
+
+namespace {
+
+// A copy is: the magic, the format's version, the time it was written in
+// milliseconds since the epoch, the folder, name and font, each language's
+// title and body, then the SHA-256 of everything before it. Texts are
+// QDataStream strings (a byte count, then UTF-16), so that any character,
+// even a lone surrogate, reads back as it was.
+constexpr QByteArrayView Magic = "SCRIVANT-RECOVERY";
+constexpr quint32 Version = 1;
+constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_0;
+// Little-endian, the order of the machines the program runs on: the texts
+// are then copied without swapping their bytes.
+constexpr QDataStream::ByteOrder StreamOrder = QDataStream::LittleEndian;
+constexpr QCryptographicHash::Algorithm Digest = QCryptographicHash::Sha256;
+
+void prepare(QDataStream &stream)
+{
+    stream.setVersion(StreamVersion);
+    stream.setByteOrder(StreamOrder);
+}
+
+qsizetype textBytes(const QString &text)
+{
+    return qsizetype(sizeof(quint32)) + text.size() * qsizetype(sizeof(QChar));
+}
+
+} // namespace
+
+QByteArray encodeRecoveryCopy(const RecoveryCopy &copy)
+{
+    const SchemaDocument &document = copy.document;
+    qsizetype size = Magic.size() + qsizetype(sizeof(Version) + sizeof(qint64)) +
+                     textBytes(document.folder) + textBytes(document.schemaName) +
+                     textBytes(document.fontName) +
+                     QCryptographicHash::hashLength(Digest);
+    for (const LanguageEntry &entry : document.entries)
+        size += textBytes(entry.title) + textBytes(entry.body);
+
+    QByteArray bytes;
+    bytes.reserve(size);
+    {
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        prepare(stream);
+        stream.writeRawData(Magic.data(), int(Magic.size()));
+        stream << Version << qint64(copy.writtenAt.toMSecsSinceEpoch());
+        stream << document.folder << document.schemaName << document.fontName;
+        for (const LanguageEntry &entry : document.entries)
+            stream << entry.title << entry.body;
+    }
+    bytes.append(QCryptographicHash::hash(bytes, Digest));
+    return bytes;
+}
+
+std::optional<RecoveryCopy> decodeRecoveryCopy(QByteArrayView bytes)
+{
+    const qsizetype digestSize = QCryptographicHash::hashLength(Digest);
+    if (bytes.size() < Magic.size() + digestSize || !bytes.startsWith(Magic))
+        return std::nullopt;
+    const QByteArrayView content = bytes.first(bytes.size() - digestSize);
+    if (QByteArrayView(QCryptographicHash::hash(content, Digest)) != bytes.last(digestSize))
+        return std::nullopt;
+
+    const QByteArray data = QByteArray::fromRawData(content.data(), content.size());
+    QDataStream stream(data);
+    prepare(stream);
+    stream.skipRawData(int(Magic.size()));
+    quint32 version = 0;
+    stream >> version;
+    if (stream.status() != QDataStream::Ok || version != Version)
+        return std::nullopt;
+
+    RecoveryCopy copy;
+    qint64 writtenAt = 0;
+    SchemaDocument &document = copy.document;
+    stream >> writtenAt >> document.folder >> document.schemaName >> document.fontName;
+    for (LanguageEntry &entry : document.entries)
+        stream >> entry.title >> entry.body;
+    if (stream.status() != QDataStream::Ok || !stream.atEnd())
+        return std::nullopt;
+    copy.writtenAt = QDateTime::fromMSecsSinceEpoch(writtenAt, QTimeZone::utc());
+    return copy;
+}

@@ -1,0 +1,177 @@
+#include "ui/RecoveryKeeper.h"
+
+#include <QDateTime>
+#include <QMetaObject>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
+// The writing thread. It takes one job at a time; a job handed over while
+// another waits takes its place, since only the latest state matters.
+class RecoveryKeeper::Writer
+{
+public:
+    // A job: the copy to write, or nothing to remove the copy.
+    using Job = std::optional<RecoveryCopy>;
+
+    Writer(const QString &folder, RecoveryKeeper *keeper)
+        : m_slot(folder), m_keeper(keeper), m_thread([this] { run(); })
+    {
+    }
+
+    // Does the job still waiting, then stops.
+    ~Writer()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    quint64 hand(Job job)
+    {
+        quint64 ticket = 0;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_waiting = std::move(job);
+            ticket = ++m_handed;
+        }
+        m_wake.notify_all();
+        return ticket;
+    }
+
+    // Waits until the job of ticket, and every one before it, is done;
+    // returns whether the last one done succeeded.
+    bool wait(quint64 ticket)
+    {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [&] { return m_done >= ticket; });
+        return m_lastSucceeded;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_done < m_handed || m_stopping; });
+            if (m_done == m_handed)
+                return;
+            const Job job = std::move(*m_waiting);
+            m_waiting.reset();
+            const quint64 ticket = m_handed;
+            lock.unlock();
+
+            bool succeeded = true;
+            if (job)
+                succeeded = !m_slot.write(*job);
+            else
+                m_slot.remove();
+            if (job) {
+                QMetaObject::invokeMethod(
+                    m_keeper, [keeper = m_keeper, succeeded] { emit keeper->writeFinished(succeeded); },
+                    Qt::QueuedConnection);
+            }
+
+            lock.lock();
+            m_done = ticket;
+            m_lastSucceeded = succeeded;
+            m_wake.notify_all();
+        }
+    }
+
+    RecoverySlot m_slot; // used on the writing thread only
+    RecoveryKeeper *m_keeper;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::optional<Job> m_waiting;
+    quint64 m_handed = 0;
+    quint64 m_done = 0;
+    bool m_lastSucceeded = true;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+RecoveryKeeper::RecoveryKeeper(std::function<SchemaDocument()> snapshot, const QString &folder,
+                               QObject *parent)
+    : QObject(parent), m_snapshot(std::move(snapshot)), m_folder(folder),
+      m_writer(std::make_unique<Writer>(folder, this))
+{
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(Pause);
+    m_longest.setSingleShot(true);
+    m_longest.setInterval(Longest);
+    connect(&m_pause, &QTimer::timeout, this, &RecoveryKeeper::startWrite);
+    connect(&m_longest, &QTimer::timeout, this, &RecoveryKeeper::startWrite);
+}
+
+RecoveryKeeper::~RecoveryKeeper()
+{
+    // Only an ending session leaves a copy behind a window that goes; a
+    // window closed in the ordinary way has removed its own already.
+    if (!m_kept && m_copyMayExist)
+        m_writer->hand(std::nullopt);
+    m_writer.reset();
+}
+
+void RecoveryKeeper::setModified(bool modified)
+{
+    // A change after the session was said to end means it goes on.
+    m_kept = false;
+    m_modified = modified;
+    if (!modified) {
+        discard();
+        return;
+    }
+    m_pause.start();
+    // The longest wait runs from the first change the copy lacks; later
+    // changes do not put it off.
+    if (!m_longest.isActive())
+        m_longest.start();
+}
+
+void RecoveryKeeper::startWrite()
+{
+    if (m_modified)
+        handOver();
+}
+
+bool RecoveryKeeper::writeNow()
+{
+    if (!m_modified)
+        return true;
+    return m_writer->wait(handOver());
+}
+
+quint64 RecoveryKeeper::handOver()
+{
+    m_pause.stop();
+    m_longest.stop();
+    m_copyMayExist = true;
+    return m_writer->hand(RecoveryCopy{m_snapshot(), QDateTime::currentDateTimeUtc()});
+}
+
+void RecoveryKeeper::discard()
+{
+    m_pause.stop();
+    m_longest.stop();
+    if (!m_copyMayExist)
+        return;
+    m_copyMayExist = false;
+    m_writer->hand(std::nullopt);
+}
+
+void RecoveryKeeper::keepForNextStart()
+{
+    writeNow();
+    m_kept = true;
+}
+
+std::vector<RecoveryOrphan> RecoveryKeeper::takeOrphans() const
+{
+    return takeRecoveryOrphans(m_folder);
+}

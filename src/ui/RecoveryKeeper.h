@@ -1,0 +1,79 @@
+#pragma once
+
+// Keeps the recovery copy of a window that holds unsaved work. After a change
+// the copy is written once the writer pauses, and while typing goes on no
+// change waits longer than Longest. The window's state is taken on the UI
+// thread, where copying its shared strings is cheap, and written on a thread
+// of the keeper's own, so that writing never holds up typing; of the states
+// waiting to be written only the latest is. A write that fails says nothing
+// and is tried again after the next change. Once the window holds no unsaved
+// work, the copy is removed.
+
+#include "schema/RecoverySlot.h"
+#include "schema/SchemaDocument.h"
+
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class RecoveryKeeper : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The pause after the last change before the copy is written.
+    static constexpr std::chrono::milliseconds Pause{1000};
+    // The longest a change waits for the copy while typing goes on; it
+    // leaves the write a second to reach the disk within five seconds.
+    static constexpr std::chrono::milliseconds Longest{4000};
+
+    // snapshot gives the window's state as it stands; the copy is kept in
+    // folder, beside those of other windows.
+    RecoveryKeeper(std::function<SchemaDocument()> snapshot, const QString &folder,
+                   QObject *parent = nullptr);
+    // Finishes the writing and removes the copy, unless it is kept for the
+    // next start.
+    ~RecoveryKeeper() override;
+
+    // Told after every change whether the window holds unsaved work.
+    void setModified(bool modified);
+    // Takes the window's state now and hands it to the writing thread,
+    // without waiting for the write.
+    void startWrite();
+    // Writes the window's unsaved work now and waits for the write; returns
+    // whether the copy holds it (true when there is nothing to write).
+    bool writeNow();
+    // The window's work was saved or given up: the copy goes.
+    void discard();
+
+    // The session is ending: the unsaved work is written now, and the copy
+    // stays for the next start, until the next change.
+    void keepForNextStart();
+    bool isKeptForNextStart() const { return m_kept; }
+
+    // The copies in the folder that no running window holds, newest first.
+    std::vector<RecoveryOrphan> takeOrphans() const;
+
+signals:
+    // After each write, on the keeper's thread: whether the copy now holds
+    // the state that was handed over.
+    void writeFinished(bool succeeded);
+
+private:
+    class Writer;
+
+    // Hands the state over and returns the ticket of its write.
+    quint64 handOver();
+
+    std::function<SchemaDocument()> m_snapshot;
+    QString m_folder;
+    QTimer m_pause;
+    QTimer m_longest;
+    bool m_modified = false;
+    bool m_copyMayExist = false;
+    bool m_kept = false;
+    std::unique_ptr<Writer> m_writer;
+};

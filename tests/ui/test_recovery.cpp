@@ -1,0 +1,587 @@
+// The recovery copy with the window. Windows run in child processes are
+// killed, ended by a signal or closed, and the next start offers what they
+// left, or finds nothing; a large copy is rewritten while its writer is killed
+// at random moments. In this process, a window's own copy follows its
+// changes, goes with a save, fails to be written without a word, and is
+// written while typing goes on; several copies are offered newest first.
+
+#include "RecoveryFixture.h"
+#include "schema/RecoveryCopy.h"
+#include "schema/RecoverySlot.h"
+#include "ui/RecoveryKeeper.h"
+#include "ui/RichTextBox.h"
+#include "ui/WindowServices.h"
+#include "ui/frmMain.h"
+
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <array>
+#include <csignal>
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int ChildTimeoutMs = 60000;
+
+// Answers the window's dialogs and remembers each; the offers of recovery
+// copies are answered in turn from answers, with Discard once it runs out.
+class AnsweringServices : public WindowServices
+{
+public:
+    void showMessage(QWidget *, const QString &, const QString &text, const QString &) override
+    {
+        messages.append(text);
+    }
+    SaveChangesAnswer askSaveChanges(QWidget *) override
+    {
+        asked.append(SaveChangesQuestion.toString());
+        return SaveChangesAnswer::Cancel;
+    }
+    bool askDiscardAndLoad(QWidget *, const QString &schemaName) override
+    {
+        asked.append(discardAndLoadQuestion(schemaName));
+        return false;
+    }
+    bool askReplace(QWidget *, const QString &schemaName) override
+    {
+        asked.append(replaceQuestion(schemaName));
+        return false;
+    }
+    RestoreAnswer askRestore(QWidget *, const QString &text) override
+    {
+        asked.append(text);
+        return answers.isEmpty() ? RestoreAnswer::Discard : answers.takeFirst();
+    }
+    QString chooseSchemaFile(QWidget *) override
+    {
+        asked.append(ChooserTitle.toString());
+        return {};
+    }
+
+    QStringList messages;
+    QStringList asked;
+    QList<RestoreAnswer> answers;
+};
+
+// A recovery_child process, killed if it still runs when this goes.
+class Child
+{
+public:
+    explicit Child(const QStringList &arguments)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(SCRIVANT_RECOVERY_CHILD), arguments);
+    }
+    ~Child()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(ChildTimeoutMs);
+        }
+    }
+
+    // Waits until the child says line; lines keeps all it said.
+    bool waitFor(const QByteArray &line)
+    {
+        const QDeadlineTimer deadline(ChildTimeoutMs);
+        for (;;) {
+            while (m_process.canReadLine()) {
+                lines.append(m_process.readLine().trimmed());
+                if (lines.last() == line)
+                    return true;
+            }
+            if (deadline.hasExpired() || !m_process.waitForReadyRead(
+                                             int(std::max<qint64>(deadline.remainingTime(), 1))))
+                return false;
+        }
+    }
+    void send(const QByteArray &command)
+    {
+        m_process.write(command + '\n');
+        m_process.waitForBytesWritten(ChildTimeoutMs);
+    }
+    bool signal(int number) const { return ::kill(pid_t(m_process.processId()), number) == 0; }
+    // Waits for the end; lines then holds everything the child said.
+    bool waitForEnd()
+    {
+        if (!m_process.waitForFinished(ChildTimeoutMs))
+            return false;
+        for (const QByteArray &line : m_process.readAllStandardOutput().split('\n')) {
+            if (!line.trimmed().isEmpty())
+                lines.append(line.trimmed());
+        }
+        return true;
+    }
+    QByteArrayList questions() const
+    {
+        QByteArrayList found;
+        for (const QByteArray &line : lines) {
+            if (line.startsWith("question"))
+                found.append(line);
+        }
+        return found;
+    }
+    const QProcess &process() const { return m_process; }
+
+    QByteArrayList lines;
+
+private:
+    QProcess m_process;
+};
+
+// A writer's schema in every language, with characters of each.
+SchemaDocument writersWork(const QString &folder, const QString &font)
+{
+    SchemaDocument document;
+    document.folder = folder;
+    document.schemaName = u"intro"_s;
+    document.fontName = font;
+    document.entry(Language::English) = {u"Welcome"_s, u"\\n<jc>\\nHello\rWorld\\n<br>\\n"_s};
+    document.entry(Language::French) = {u"Bienvenue à « Zoë »"_s, u"Ça va ? Œuvre…"_s};
+    document.entry(Language::German) = {u"Grüße"_s, u"Straße\r\r\\n<dc=255,0,0>\\nÄrger"_s};
+    document.entry(Language::Italian) = {u"Città 🎭"_s, u"Benvenuti"_s};
+    return document;
+}
+
+// The state that the window's controls show.
+SchemaDocument shownBy(const frmMain &window)
+{
+    SchemaDocument document;
+    document.folder = window.findChild<QLineEdit *>(u"txtLoc"_s)->text();
+    document.schemaName = window.findChild<QLineEdit *>(u"txtName"_s)->text();
+    document.fontName = window.findChild<QComboBox *>(u"cboFont"_s)->currentText();
+    for (int i = 0; i < int(LanguageCount); ++i) {
+        document.entries[std::size_t(i)] = {
+            window.findChild<QLineEdit *>(u"txtTitle_%1"_s.arg(i))->text(),
+            window.findChild<RichTextBox *>(u"rtbText_%1"_s.arg(i))->Text()};
+    }
+    return document;
+}
+
+void compareDocuments(const SchemaDocument &actual, const SchemaDocument &expected)
+{
+    QCOMPARE(actual.folder, expected.folder);
+    QCOMPARE(actual.schemaName, expected.schemaName);
+    QCOMPARE(actual.fontName, expected.fontName);
+    for (std::size_t i = 0; i < LanguageCount; ++i) {
+        QCOMPARE(actual.entries[i].title, expected.entries[i].title);
+        QCOMPARE(actual.entries[i].body, expected.entries[i].body);
+    }
+}
+
+std::optional<RecoveryCopy> readCopy(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return decodeRecoveryCopy(file.readAll());
+}
+
+RecoveryKeeper *keeperOf(const frmMain &window)
+{
+    return window.findChild<RecoveryKeeper *>();
+}
+
+} // namespace
+
+class TestRecovery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void killedWindowIsOffered_data();
+    void killedWindowIsOffered();
+    void sessionEndKeepsTheCopy_data();
+    void sessionEndKeepsTheCopy();
+    void cleanEndLeavesNoCopy_data();
+    void cleanEndLeavesNoCopy();
+    void copyIsNeverPartial();
+
+    void copyFollowsTheWindow();
+    void restoredWorkStaysChanged();
+    void severalCopiesNewestFirst();
+    void failedWriteIsSilent();
+    void typingOnIsWritten();
+
+private:
+    // The recovery copies in the folder, as paths.
+    QStringList copies() const;
+    std::unique_ptr<Child> startWindow(const SchemaDocument &document);
+
+    QTemporaryDir m_home;
+    QString m_folder;
+};
+
+void TestRecovery::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    // This process and its children keep their data under the temporary
+    // folder, as one program.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(u"data"_s)));
+    QCoreApplication::setApplicationName(recoveryTestApplication());
+    m_folder = recoveryFolder();
+    QVERIFY(m_folder.startsWith(m_home.path()));
+}
+
+void TestRecovery::init()
+{
+    QFile::remove(m_folder);
+    QVERIFY(QDir(m_folder).removeRecursively());
+}
+
+QStringList TestRecovery::copies() const
+{
+    QStringList paths;
+    const QDir dir(m_folder);
+    for (const QString &name : dir.entryList({u"*.recovery"_s}, QDir::Files))
+        paths.append(dir.filePath(name));
+    return paths;
+}
+
+std::unique_ptr<Child> TestRecovery::startWindow(const SchemaDocument &document)
+{
+    const QString file = m_home.filePath(u"document.json"_s);
+    if (!writeDocumentFile(file, document))
+        return nullptr;
+    return std::make_unique<Child>(QStringList({u"window"_s, file}));
+}
+
+void TestRecovery::killedWindowIsOffered_data()
+{
+    QTest::addColumn<RestoreAnswer>("answer");
+    QTest::addColumn<QString>("font");
+
+    QTest::newRow("restore") << RestoreAnswer::Restore << u"Runes of Old"_s;
+    QTest::newRow("discard") << RestoreAnswer::Discard << u"Papyrus20"_s;
+}
+
+void TestRecovery::killedWindowIsOffered()
+{
+    QFETCH(RestoreAnswer, answer);
+    QFETCH(QString, font);
+    const SchemaDocument work = writersWork(u"/home/writer/Schémas/"_s, font);
+    SchemaDocument startState;
+    {
+        AnsweringServices services;
+        startState = shownBy(frmMain(&services));
+    }
+
+    std::unique_ptr<Child> child = startWindow(work);
+    QVERIFY(child);
+    QVERIFY(child->waitFor("ready"));
+    QVERIFY(child->waitFor("written"));
+    QCOMPARE(copies().size(), 1);
+    {
+        // While its window runs, a copy is no one else's.
+        AnsweringServices services;
+        frmMain other(&services);
+        QVERIFY(!other.offerRecovery());
+        QCOMPARE(services.asked, QStringList());
+    }
+
+    QVERIFY(child->signal(SIGKILL));
+    QVERIFY(child->waitForEnd());
+    QCOMPARE(child->process().exitStatus(), QProcess::CrashExit);
+    const QStringList left = copies();
+    QCOMPARE(left.size(), 1);
+    const std::optional<RecoveryCopy> copy = readCopy(left.first());
+    QVERIFY(copy);
+    compareDocuments(copy->document, work);
+    if (QTest::currentTestFailed())
+        return;
+
+    AnsweringServices services;
+    services.answers = {answer};
+    frmMain window(&services);
+    window.show();
+    const bool restored = window.offerRecovery();
+    QCOMPARE(services.asked, QStringList({restoreQuestion(work.schemaName, copy->writtenAt)}));
+    QCOMPARE(restored, answer == RestoreAnswer::Restore);
+    QVERIFY(!QFileInfo::exists(left.first()));
+    if (restored) {
+        compareDocuments(shownBy(window), work);
+        QVERIFY(window.isWindowModified());
+        // The window's own copy holds the restored work from the start.
+        QCOMPARE(copies().size(), 1);
+        compareDocuments(readCopy(copies().first()).value_or(RecoveryCopy()).document, work);
+    } else {
+        compareDocuments(shownBy(window), startState);
+        QVERIFY(!window.isWindowModified());
+        QCOMPARE(copies(), QStringList());
+    }
+    QCOMPARE(services.messages, QStringList());
+
+    // Nothing is offered twice.
+    AnsweringServices later;
+    frmMain next(&later);
+    QVERIFY(!next.offerRecovery());
+    QCOMPARE(later.asked, QStringList());
+}
+
+void TestRecovery::sessionEndKeepsTheCopy_data()
+{
+    QTest::addColumn<int>("signalNumber");
+
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void TestRecovery::sessionEndKeepsTheCopy()
+{
+    QFETCH(int, signalNumber);
+    const SchemaDocument work = writersWork(u"C:\\Spiele\\"_s, u"SmallFont10"_s);
+
+    // The signal comes long before the window would have written its copy
+    // on its own.
+    std::unique_ptr<Child> child = startWindow(work);
+    QVERIFY(child);
+    QVERIFY(child->waitFor("ready"));
+    QVERIFY(child->signal(signalNumber));
+    QVERIFY(child->waitForEnd());
+    QCOMPARE(child->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child->process().exitCode(), 0);
+    QCOMPARE(child->questions(), QByteArrayList());
+
+    QCOMPARE(copies().size(), 1);
+    AnsweringServices services;
+    services.answers = {RestoreAnswer::Restore};
+    frmMain window(&services);
+    QVERIFY(window.offerRecovery());
+    QCOMPARE(services.asked.size(), 1);
+    compareDocuments(shownBy(window), work);
+    // A font of the list is chosen from the list.
+    auto *font = window.findChild<QComboBox *>(u"cboFont"_s);
+    QCOMPARE(font->currentIndex(), font->findText(work.fontName));
+    QVERIFY(window.isWindowModified());
+}
+
+void TestRecovery::cleanEndLeavesNoCopy_data()
+{
+    QTest::addColumn<QByteArrayList>("commands");
+    QTest::addColumn<QByteArrayList>("questions");
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("closed, changes discarded")
+        << QByteArrayList({"close"}) << QByteArrayList({"question save changes"}) << false;
+    QTest::newRow("saved, then closed") << QByteArrayList({"save", "close"}) << QByteArrayList()
+                                        << true;
+}
+
+void TestRecovery::cleanEndLeavesNoCopy()
+{
+    QFETCH(QByteArrayList, commands);
+    QFETCH(QByteArrayList, questions);
+    QFETCH(bool, saved);
+    QTemporaryDir schemas;
+    QVERIFY(schemas.isValid());
+    SchemaDocument work = writersWork(schemas.path() + u'/', u"Papyrus14"_s);
+    // Nothing the schema file cannot hold.
+    work.entry(Language::Italian).title = u"Città"_s;
+
+    std::unique_ptr<Child> child = startWindow(work);
+    QVERIFY(child);
+    QVERIFY(child->waitFor("ready"));
+    QVERIFY(child->waitFor("written"));
+    QCOMPARE(copies().size(), 1);
+    for (const QByteArray &command : commands)
+        child->send(command);
+    QVERIFY(child->waitForEnd());
+    QCOMPARE(child->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child->process().exitCode(), 0);
+    QCOMPARE(child->questions(), questions);
+    QCOMPARE(QFileInfo::exists(schemas.filePath(u"intro.sch"_s)), saved);
+
+    // Neither a copy nor its lock is left.
+    QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    AnsweringServices services;
+    frmMain window(&services);
+    QVERIFY(!window.offerRecovery());
+    QCOMPARE(services.asked, QStringList());
+}
+
+void TestRecovery::copyIsNeverPartial()
+{
+    const std::array<SchemaDocument, 2> generations = {largeDocument(0), largeDocument(1)};
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("Kill moments from seed %u", seed);
+    QRandomGenerator random(seed);
+    constexpr int Kills = 30;
+    // Long enough to reach well into the writes that follow the first.
+    constexpr int LongestDelayMs = 40;
+
+    for (int kill = 0; kill < Kills; ++kill) {
+        QVERIFY(QDir(m_folder).removeRecursively());
+        Child child({u"churn"_s});
+        QVERIFY(child.waitFor("written"));
+        QTest::qSleep(int(random.bounded(LongestDelayMs)));
+        QVERIFY(child.signal(SIGKILL));
+        QVERIFY(child.waitForEnd());
+
+        const QStringList left = copies();
+        QCOMPARE(left.size(), 1);
+        const std::optional<RecoveryCopy> copy = readCopy(left.first());
+        QVERIFY2(copy, qPrintable(u"After kill %1 the copy is not whole"_s.arg(kill)));
+        QVERIFY2(copy->document == generations[0] || copy->document == generations[1],
+                 qPrintable(u"After kill %1 the copy is no generation"_s.arg(kill)));
+    }
+}
+
+void TestRecovery::copyFollowsTheWindow()
+{
+    AnsweringServices services;
+    frmMain window(&services);
+    window.show();
+    QSignalSpy written(keeperOf(window), &RecoveryKeeper::writeFinished);
+    auto *title = window.findChild<QLineEdit *>(u"txtTitle_0"_s);
+
+    QTest::keyClicks(title, u"Hi"_s);
+    // The folder is no work to lose, but the copy holds it as it stands.
+    QTest::keyClicks(window.findChild<QLineEdit *>(u"txtLoc"_s), u"/schemas"_s);
+    QVERIFY(written.wait(ChildTimeoutMs));
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(written.first().at(0).toBool(), true);
+    QCOMPARE(copies().size(), 1);
+    compareDocuments(readCopy(copies().first()).value_or(RecoveryCopy()).document,
+                     shownBy(window));
+
+    // Taking the change back leaves nothing to recover.
+    QTest::keyClick(title, Qt::Key_Backspace);
+    QTest::keyClick(title, Qt::Key_Backspace);
+    QVERIFY(!window.isWindowModified());
+    QTRY_COMPARE(copies(), QStringList());
+    QCOMPARE(services.messages, QStringList());
+}
+
+void TestRecovery::restoredWorkStaysChanged()
+{
+    // A copy of exactly what a new window shows.
+    AnsweringServices services;
+    RecoveryCopy copy;
+    copy.document = shownBy(frmMain(&services));
+    copy.writtenAt = QDateTime::currentDateTimeUtc();
+    QCOMPARE(RecoverySlot(m_folder).write(copy), std::nullopt);
+
+    services.answers = {RestoreAnswer::Restore};
+    frmMain window(&services);
+    window.show();
+    QVERIFY(window.offerRecovery());
+    compareDocuments(shownBy(window), copy.document);
+    QVERIFY(window.isWindowModified());
+    QCOMPARE(copies().size(), 1);
+
+    // Until it is saved: the save takes the copy away.
+    QTemporaryDir schemas;
+    QVERIFY(schemas.isValid());
+    window.findChild<QLineEdit *>(u"txtLoc"_s)->setText(schemas.path());
+    window.findChild<QLineEdit *>(u"txtName"_s)->setText(u"restored"_s);
+    QTest::mouseClick(window.findChild<QPushButton *>(u"cmdSave"_s), Qt::LeftButton);
+    QCOMPARE(services.messages, QStringList());
+    QVERIFY(QFileInfo::exists(schemas.filePath(u"restored.sch"_s)));
+    QVERIFY(!window.isWindowModified());
+    QTRY_COMPARE(copies(), QStringList());
+}
+
+void TestRecovery::severalCopiesNewestFirst()
+{
+    const QDate day(2025, 3, 1);
+    QList<RecoveryCopy> written;
+    for (const auto &[name, hour] : {std::pair(u"noon"_s, 12), std::pair(u"evening"_s, 19),
+                                     std::pair(u"morning"_s, 7)}) {
+        RecoveryCopy copy;
+        copy.document = writersWork(u"/schemas/"_s, u"Papyrus14"_s);
+        copy.document.schemaName = name;
+        copy.writtenAt = QDateTime(day, QTime(hour, 0));
+        QCOMPARE(RecoverySlot(m_folder).write(copy), std::nullopt);
+        written.append(copy);
+    }
+    const RecoveryCopy &noon = written[0];
+    const RecoveryCopy &evening = written[1];
+
+    AnsweringServices services;
+    services.answers = {RestoreAnswer::Discard, RestoreAnswer::Restore};
+    frmMain window(&services);
+    QVERIFY(window.offerRecovery());
+    // Once one is restored the rest wait for a later start.
+    QCOMPARE(services.asked,
+             QStringList({restoreQuestion(u"evening"_s, evening.writtenAt),
+                          restoreQuestion(u"noon"_s, noon.writtenAt)}));
+    compareDocuments(shownBy(window), noon.document);
+
+    QStringList left;
+    for (const QString &path : copies())
+        left << readCopy(path).value_or(RecoveryCopy()).document.schemaName;
+    left.sort();
+    // The window's own copy of the restored work, and the one not offered.
+    QCOMPARE(left, QStringList({u"morning"_s, u"noon"_s}));
+}
+
+void TestRecovery::failedWriteIsSilent()
+{
+    // Where the folder should be there is a file.
+    QVERIFY(QDir().mkpath(QFileInfo(m_folder).path()));
+    QFile blocker(m_folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    AnsweringServices services;
+    frmMain window(&services);
+    window.show();
+    QSignalSpy written(keeperOf(window), &RecoveryKeeper::writeFinished);
+    auto *box = window.findChild<RichTextBox *>(u"rtbText_0"_s);
+    QTest::keyClicks(box, u"Hallo"_s);
+    QVERIFY(written.wait(ChildTimeoutMs));
+    QCOMPARE(written.takeFirst().at(0).toBool(), false);
+    QCOMPARE(services.messages, QStringList());
+    QCOMPARE(services.asked, QStringList());
+    QTest::keyClicks(box, u" Welt"_s);
+    QCOMPARE(box->Text(), u"Hallo Welt"_s);
+
+    // The next change tries again.
+    QVERIFY(blocker.remove());
+    QTest::keyClicks(box, u"!"_s);
+    QVERIFY(written.wait(ChildTimeoutMs));
+    QCOMPARE(written.last().at(0).toBool(), true);
+    QCOMPARE(copies().size(), 1);
+    compareDocuments(readCopy(copies().first()).value_or(RecoveryCopy()).document,
+                     shownBy(window));
+}
+
+void TestRecovery::typingOnIsWritten()
+{
+    AnsweringServices services;
+    frmMain window(&services);
+    window.show();
+    QSignalSpy written(keeperOf(window), &RecoveryKeeper::writeFinished);
+    auto *box = window.findChild<RichTextBox *>(u"rtbText_1"_s);
+
+    // Never pausing for as long as the keeper waits for a pause.
+    QElapsedTimer typing;
+    typing.start();
+    while (written.isEmpty() && typing.elapsed() < 10 * RecoveryKeeper::Longest.count()) {
+        QTest::keyClick(box, Qt::Key_A);
+        QTest::qWait(int(RecoveryKeeper::Pause.count() / 4));
+    }
+    QVERIFY(!written.isEmpty());
+    QCOMPARE(written.first().at(0).toBool(), true);
+}
+
+QTEST_MAIN(TestRecovery)
+#include "test_recovery.moc"
