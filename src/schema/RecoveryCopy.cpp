@@ -9,7 +9,7 @@ namespace {
 
 // A copy is: the magic, the format's version, the time it was written in
 // milliseconds since the epoch, the folder, name and font, each language's
-// title and body, then the SHA-256 of everything before it. Texts are
+// title and body, then the BLAKE2b-256 digest of everything before it. Texts are
 // QDataStream strings (a byte count, then UTF-16), so that any character,
 // even a lone surrogate, reads back as it was.
 constexpr QByteArrayView Magic = "SCRIVANT-RECOVERY";
@@ -18,7 +18,7 @@ constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_0;
 // Little-endian, the order of the machines the program runs on: the texts
 // are then copied without swapping their bytes.
 constexpr QDataStream::ByteOrder StreamOrder = QDataStream::LittleEndian;
-constexpr QCryptographicHash::Algorithm Digest = QCryptographicHash::Sha256;
+constexpr QCryptographicHash::Algorithm Digest = QCryptographicHash::Blake2b_256;
 
 void prepare(QDataStream &stream)
 {
@@ -38,8 +38,7 @@ QByteArray encodeRecoveryCopy(const RecoveryCopy &copy)
     const SchemaDocument &document = copy.document;
     qsizetype size = Magic.size() + qsizetype(sizeof(Version) + sizeof(qint64)) +
                      textBytes(document.folder) + textBytes(document.schemaName) +
-                     textBytes(document.fontName) +
-                     QCryptographicHash::hashLength(Digest);
+                     textBytes(document.fontName) + QCryptographicHash::hashLength(Digest);
     for (const LanguageEntry &entry : document.entries)
         size += textBytes(entry.title) + textBytes(entry.body);
 

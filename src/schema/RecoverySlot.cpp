@@ -44,13 +44,11 @@ QString recoveryFolder()
 
 RecoverySlot::RecoverySlot(const QString &folder)
     : m_folder(folder), m_id(QUuid::createUuid().toString(QUuid::WithoutBraces))
-{
-}
+{}
 
 RecoverySlot::RecoverySlot(QString folder, QString id, std::unique_ptr<QLockFile> lock)
     : m_folder(std::move(folder)), m_id(std::move(id)), m_lock(std::move(lock))
-{
-}
+{}
 
 RecoverySlot::RecoverySlot(RecoverySlot &&) noexcept = default;
 RecoverySlot &RecoverySlot::operator=(RecoverySlot &&) noexcept = default;

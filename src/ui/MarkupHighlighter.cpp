@@ -322,6 +322,29 @@ QString MarkupHighlighter::toolTipAt(int position) const
     return {};
 }
 
+QStringList MarkupHighlighter::faults() const
+{
+    QStringList faults;
+    if (!document())
+        return faults;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        // The markers the block was last coloured with, read again only where
+        // the text has changed since: a block not coloured yet is read whole.
+        const auto *last = dynamic_cast<const BlockMarkers *>(block.userData());
+        for (const MarkerSpan &span : markersOf(text, last)) {
+            if (!span.faulty)
+                continue;
+            const QString reasons =
+                colourError(MatchMarker(text, span.start)).split(u'\n').join(u"; ");
+            faults.append(tr("Character %1, \"%2\": %3")
+                              .arg(block.position() + span.start + 1)
+                              .arg(text.sliced(span.start, span.length), reasons));
+        }
+    }
+    return faults;
+}
+
 void MarkupHighlighter::highlightBlock(const QString &text)
 {
     // Markers never reach across a paragraph, so each block is coloured from

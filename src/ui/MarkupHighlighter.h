@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 #include <array>
@@ -24,6 +25,10 @@ public:
     // error, one reason a line; empty where there is no faulty marker. Meant
     // for the editing box's tool tip event, ahead of the box's own tool tip.
     QString toolTipAt(int position) const;
+    // Every marker that is underlined as an error, one line each in document
+    // order: where it starts, counted from 1, the marker itself and why it is
+    // an error. Meant for the editing box's accessible description.
+    QStringList faults() const;
 
 protected:
     // A block keeps the markers it was last coloured with, so that after a

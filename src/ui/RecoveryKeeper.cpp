@@ -13,13 +13,9 @@
 class RecoveryKeeper::Writer
 {
 public:
-    // A job: the copy to write, or nothing to remove the copy.
-    using Job = std::optional<RecoveryCopy>;
-
     Writer(const QString &folder, RecoveryKeeper *keeper)
         : m_slot(folder), m_keeper(keeper), m_thread([this] { run(); })
-    {
-    }
+    {}
 
     // Does the job still waiting, then stops.
     ~Writer()
@@ -31,6 +27,27 @@ public:
         m_wake.notify_all();
         m_thread.join();
     }
+
+    // Hands over a write of copy and returns its ticket.
+    quint64 write(RecoveryCopy copy) { return hand(Job{std::move(copy)}); }
+    // Hands over the removal of the copy.
+    void remove() { hand(Job{}); }
+
+    // Waits until the job of ticket, and every one before it, is done;
+    // returns whether the last one done succeeded.
+    bool wait(quint64 ticket)
+    {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [&] { return m_done >= ticket; });
+        return m_lastSucceeded;
+    }
+
+private:
+    // The copy to write; without one, the copy is removed.
+    struct Job
+    {
+        std::optional<RecoveryCopy> copy;
+    };
 
     quint64 hand(Job job)
     {
@@ -44,16 +61,6 @@ public:
         return ticket;
     }
 
-    // Waits until the job of ticket, and every one before it, is done;
-    // returns whether the last one done succeeded.
-    bool wait(quint64 ticket)
-    {
-        std::unique_lock lock(m_mutex);
-        m_wake.wait(lock, [&] { return m_done >= ticket; });
-        return m_lastSucceeded;
-    }
-
-private:
     void run()
     {
         std::unique_lock lock(m_mutex);
@@ -67,14 +74,14 @@ private:
             lock.unlock();
 
             bool succeeded = true;
-            if (job)
-                succeeded = !m_slot.write(*job);
-            else
-                m_slot.remove();
-            if (job) {
+            if (job.copy) {
+                succeeded = !m_slot.write(*job.copy);
                 QMetaObject::invokeMethod(
-                    m_keeper, [keeper = m_keeper, succeeded] { emit keeper->writeFinished(succeeded); },
+                    m_keeper,
+                    [keeper = m_keeper, succeeded] { emit keeper->writeFinished(succeeded); },
                     Qt::QueuedConnection);
+            } else {
+                m_slot.remove();
             }
 
             lock.lock();
@@ -114,7 +121,7 @@ RecoveryKeeper::~RecoveryKeeper()
     // Only an ending session leaves a copy behind a window that goes; a
     // window closed in the ordinary way has removed its own already.
     if (!m_kept && m_copyMayExist)
-        m_writer->hand(std::nullopt);
+        m_writer->remove();
     m_writer.reset();
 }
 
@@ -152,7 +159,7 @@ quint64 RecoveryKeeper::handOver()
     m_pause.stop();
     m_longest.stop();
     m_copyMayExist = true;
-    return m_writer->hand(RecoveryCopy{m_snapshot(), QDateTime::currentDateTimeUtc()});
+    return m_writer->write(RecoveryCopy{m_snapshot(), QDateTime::currentDateTimeUtc()});
 }
 
 void RecoveryKeeper::discard()
@@ -162,7 +169,7 @@ void RecoveryKeeper::discard()
     if (!m_copyMayExist)
         return;
     m_copyMayExist = false;
-    m_writer->hand(std::nullopt);
+    m_writer->remove();
 }
 
 void RecoveryKeeper::keepForNextStart()

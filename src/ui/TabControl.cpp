@@ -1,5 +1,7 @@
 #include "ui/TabControl.h"
 
+#include "ui/TabControlAccessible.h"
+
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -14,6 +16,7 @@
 TabControl::TabControl(int rows, int rowHeight, QWidget *parent)
     : QWidget(parent), m_rows(rows), m_rowHeight(rowHeight), m_pages(new QStackedWidget(this))
 {
+    installTabControlAccessible();
     setFocusPolicy(Qt::StrongFocus);
 
     const auto addShortcut = [this](QKeyCombination keys, int step) {
@@ -54,10 +57,12 @@ void TabControl::setCurrentIndex(int index)
 {
     if (index < 0 || index >= count() || index == m_current)
         return;
+    const int previous = m_current;
     m_current = index;
     m_pages->setCurrentIndex(index);
     // A screen reader names the tab strip after the tab in front.
     setAccessibleName(m_captions.at(index));
+    notifyCurrentTabChanged(this, previous, index);
     update();
     emit currentChanged(index);
 }

@@ -5,7 +5,8 @@
 // whichever tab is in front. Clicking a tab, the arrow keys on the tab strip,
 // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDown and Ctrl+PgUp bring a page to the
 // front. A control on a page shows only its own tool tip, never the tab
-// control's.
+// control's. Assistive technology reads the strip as a page tab list of page
+// tabs (TabControlAccessible.h).
 
 #include <QStringList>
 #include <QWidget>

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -25,12 +26,10 @@ QString restoreQuestion(const QString &schemaName, const QDateTime &writtenAt)
 {
     const QLocale locale;
     const QDateTime local = writtenAt.toLocalTime();
-    const QString schema =
-        schemaName.isEmpty() ? u"an unnamed schema"_s : schemaName + u".sch"_s;
+    const QString schema = schemaName.isEmpty() ? u"an unnamed schema"_s : schemaName + u".sch"_s;
     return u"The Scrivant did not close properly. It kept a recovery copy of "_s + schema +
            u", written on "_s + locale.toString(local.date(), QLocale::LongFormat) + u" at "_s +
-           locale.toString(local.time(), QLocale::ShortFormat) +
-           u". Restore it, or discard it?"_s;
+           locale.toString(local.time(), QLocale::ShortFormat) + u". Restore it, or discard it?"_s;
 }
 
 void WindowServices::showMessage(QWidget *parent, const QString &title, const QString &text,
@@ -89,11 +88,19 @@ RestoreAnswer WindowServices::askRestore(QWidget *parent, const QString &text)
     return box.clickedButton() == restore ? RestoreAnswer::Restore : RestoreAnswer::Discard;
 }
 
-QString WindowServices::chooseSchemaFile(QWidget *parent)
+QString WindowServices::chooseSchemaFile(QWidget *parent, const QString &folder,
+                                         const QString &name)
 {
     // A save-style dialog, so that a schema that does not exist yet can be
     // named; the chooser writes nothing, so there is no overwrite to confirm.
-    QFileDialog dialog(parent, ChooserTitle.toString(), QString(), ChooserFilter.toString());
+    // It starts where the boxes point; a folder that is not there leaves the
+    // dialog where it would open anyway.
+    const QFileInfo start(QDir::fromNativeSeparators(folder));
+    const QString directory =
+        !folder.isEmpty() && start.isDir() ? start.absoluteFilePath() : QString();
+    QFileDialog dialog(parent, ChooserTitle.toString(), directory, ChooserFilter.toString());
+    if (!name.isEmpty())
+        dialog.selectFile(name + u".sch"_s);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);

@@ -53,8 +53,9 @@ public:
     virtual RestoreAnswer askRestore(QWidget *parent, const QString &text);
 
     // The full path of the schema file chosen in the file dialog, in the
-    // platform's native separators; empty when the user cancelled.
-    virtual QString chooseSchemaFile(QWidget *parent);
+    // platform's native separators; empty when the user cancelled. The
+    // dialog opens in folder, when it is one, with name filled in.
+    virtual QString chooseSchemaFile(QWidget *parent, const QString &folder, const QString &name);
 };
 
 // The title of every message box but the colour check's.

@@ -11,6 +11,7 @@
 #include "ui/SchemaDrop.h"
 #include "ui/TabControl.h"
 #include "ui/Twips.h"
+#include "ui/WindowAccessible.h"
 #include "ui/WindowServices.h"
 #include "ui/WrapButton.h"
 
@@ -92,6 +93,18 @@ void keepWholeTexts(QLineEdit *box)
     box->setMaxLength(std::numeric_limits<int>::max());
 }
 
+// What a screen reader tells of an editing box: its tool tip and, under it,
+// each marker that the box underlines as an error and why. Without any, the
+// description is left empty and the tool tip stands for it.
+void describeFaults(RichTextBox &box, const MarkupHighlighter &highlighter)
+{
+    const QStringList faults = highlighter.faults();
+    const QString description =
+        faults.isEmpty() ? QString() : (QStringList{box.toolTip()} + faults).join(u'\n');
+    if (box.accessibleDescription() != description)
+        box.setAccessibleDescription(description);
+}
+
 } // namespace
 
 frmMain::frmMain(WindowServices *services, QWidget *parent) : QWidget(parent), m_services(services)
@@ -100,6 +113,9 @@ frmMain::frmMain(WindowServices *services, QWidget *parent) : QWidget(parent), m
         m_ownServices = std::make_unique<WindowServices>();
         m_services = m_ownServices.get();
     }
+    // Before the caption and the controls tell assistive technology of
+    // themselves, so that it reads them as what they are from the start.
+    installWindowAccessible();
     setObjectName(u"frmMain"_s);
     setWindowTitle(Caption.toString());
     // The controls are small and fixed; a slightly narrow face of the
@@ -195,6 +211,9 @@ void frmMain::createControls()
     cboFont->setEditText(InitialFont.toString());
     cboFont->setToolTip(u"Fonts compatible with D:OR"_s);
     cboFont->setAccessibleName(u"Font"_s);
+    // The edit box inside takes the typing: it bears the box's name too,
+    // rather than none.
+    cboFont->lineEdit()->setAccessibleName(cboFont->accessibleName());
     keepWholeTexts(cboFont->lineEdit());
     Label4->setBuddy(cboFont);
 
@@ -502,7 +521,7 @@ void frmMain::openSchemaFile(const QString &path)
 
 void frmMain::cmdLoc_Click()
 {
-    const QString FileName = m_services->chooseSchemaFile(this);
+    const QString FileName = m_services->chooseSchemaFile(this, txtLoc->text(), txtName->text());
     if (FileName.isEmpty())
         return;
     // The last four characters are the extension, whatever they are; a
@@ -641,6 +660,7 @@ void frmMain::rtbText_Change(int Index)
     if (isPreviewBox(Index))
         return;
     refreshPreview(*rtbText[std::size_t(Index)], *rtbText[std::size_t(Index + PreviewBoxOffset)]);
+    describeFaults(*rtbText[std::size_t(Index)], *m_highlighters[std::size_t(Index)]);
     updateModified();
 }
 

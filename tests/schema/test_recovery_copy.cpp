@@ -38,10 +38,10 @@ RecoveryCopy copyNamed(const QString &name, const QDateTime &writtenAt)
 // through change, and a digest that matches the changed content.
 QByteArray withContent(const QByteArray &encoded, const std::function<void(QByteArray &)> &change)
 {
-    const qsizetype digestSize = QCryptographicHash::hashLength(QCryptographicHash::Sha256);
+    const qsizetype digestSize = QCryptographicHash::hashLength(QCryptographicHash::Blake2b_256);
     QByteArray content = encoded.chopped(digestSize);
     change(content);
-    return content + QCryptographicHash::hash(content, QCryptographicHash::Sha256);
+    return content + QCryptographicHash::hash(content, QCryptographicHash::Blake2b_256);
 }
 
 QByteArray readAll(const QString &path)
@@ -90,7 +90,8 @@ void TestRecoveryCopy::roundTrip_data()
     every.document.entry(Language::German) = {u"Grüße"_s, u"Straße\r\rÄrger"_s};
     // Outside the Basic Multilingual Plane, a lone surrogate and a NUL: a
     // copy keeps what the 8-bit schema file could not.
-    every.document.entry(Language::Italian) = {u"Città 🎭"_s, u"a\u0000b"_s + QChar(0xD800) + u"c"_s};
+    every.document.entry(Language::Italian) = {u"Città 🎭"_s,
+                                               u"a\u0000b"_s + QChar(0xD800) + u"c"_s};
     QTest::newRow("every language, every kind of character") << every;
 
     RecoveryCopy large = copyNamed(u"long"_s, at(23, 59));
@@ -130,9 +131,8 @@ void TestRecoveryCopy::refused_data()
     QByteArray otherMagic = valid;
     otherMagic[0] = 'X';
     QTest::newRow("another magic") << otherMagic;
-    QTest::newRow("a later version") << withContent(valid, [&](QByteArray &content) {
-        content[versionAt] = 2;
-    });
+    QTest::newRow("a later version")
+        << withContent(valid, [&](QByteArray &content) { content[versionAt] = 2; });
     QTest::newRow("fields cut short, digest matching")
         << withContent(valid, [](QByteArray &content) { content.chop(3); });
     QTest::newRow("a field more, digest matching")
@@ -142,10 +142,8 @@ void TestRecoveryCopy::refused_data()
                // The folder's byte count follows the version and the time.
                content[versionAt + 4 + 8] = char(content[versionAt + 4 + 8] | 1);
            });
-    QTest::newRow("a text longer than the copy, digest matching")
-        << withContent(valid, [&](QByteArray &content) {
-               content[versionAt + 4 + 8 + 3] = char(0x7f);
-           });
+    QTest::newRow("a text longer than the copy, digest matching") << withContent(
+        valid, [&](QByteArray &content) { content[versionAt + 4 + 8 + 3] = char(0x7f); });
 }
 
 void TestRecoveryCopy::refused()
@@ -160,7 +158,8 @@ void TestRecoveryCopy::refusedWhenCutAnywhere()
     QVERIFY(decodeRecoveryCopy(valid));
     for (qsizetype size = 0; size < valid.size(); ++size) {
         if (decodeRecoveryCopy(QByteArrayView(valid).first(size)))
-            QFAIL(qPrintable(u"A copy cut to %1 of %2 bytes was read"_s.arg(size).arg(valid.size())));
+            QFAIL(
+                qPrintable(u"A copy cut to %1 of %2 bytes was read"_s.arg(size).arg(valid.size())));
     }
 }
 
@@ -194,9 +193,9 @@ void TestRecoveryCopy::orphansNewestFirst()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString folder = dir.filePath(u"recovery"_s);
-    for (const RecoveryCopy &copy : {copyNamed(u"noon"_s, at(12, 0)),
-                                     copyNamed(u"evening"_s, at(19, 0)),
-                                     copyNamed(u"morning"_s, at(7, 0))}) {
+    for (const RecoveryCopy &copy :
+         {copyNamed(u"noon"_s, at(12, 0)), copyNamed(u"evening"_s, at(19, 0)),
+          copyNamed(u"morning"_s, at(7, 0))}) {
         RecoverySlot slot(folder);
         QCOMPARE(slot.write(copy), std::nullopt);
     }

@@ -74,7 +74,7 @@ public:
         say(u"question restore"_s);
         return RestoreAnswer::Discard;
     }
-    QString chooseSchemaFile(QWidget *) override
+    QString chooseSchemaFile(QWidget *, const QString &, const QString &) override
     {
         say(u"question choose"_s);
         return {};

@@ -5,6 +5,7 @@
 
 #include "TinyFileSystem.h"
 #include "schema/SchemaFile.h"
+#include "ui/CommandLine.h"
 #include "ui/RichTextBox.h"
 #include "ui/TabControl.h"
 #include "ui/WindowServices.h"
@@ -27,6 +28,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,9 +86,10 @@ public:
         asked.append(text);
         return restore;
     }
-    QString chooseSchemaFile(QWidget *) override
+    QString chooseSchemaFile(QWidget *, const QString &folder, const QString &name) override
     {
         ++choices;
+        choiceStarts.append(folder + u'|' + name);
         return chosen;
     }
 
@@ -100,6 +103,7 @@ public:
     int questions = 0;
     QString chosen;
     int choices = 0;
+    QStringList choiceStarts; // "folder|name" the chooser opened with, each time
 };
 
 char *toString(const FakeServices::Message &message)
@@ -303,6 +307,8 @@ private slots:
     void loadRefusesWhatIsNoFile_data();
     void loadRefusesWhatIsNoFile();
 
+    void fileAtStart_data();
+    void fileAtStart();
     void dropSchemaFile_data();
     void dropSchemaFile();
     void dropOtherThings_data();
@@ -886,6 +892,7 @@ void TestFrmMain::chooser()
     QTest::mouseClick(button(u"cmdLoc"_s), Qt::LeftButton);
 
     QCOMPARE(m_services->choices, 1);
+    QCOMPARE(m_services->choiceStarts, QStringList{u"typed folder|typed name"_s});
     QCOMPARE(line(u"txtLoc"_s)->text(), folder);
     QCOMPARE(line(u"txtName"_s)->text(), name);
     QCOMPARE(m_services->messages, QList<FakeServices::Message>());
@@ -957,6 +964,29 @@ void TestFrmMain::chooserWithTheRealFileDialog()
     QCOMPARE(answerer.unexpected, QStringList());
     QCOMPARE(txtLoc->text(), u"typed folder"_s);
     QCOMPARE(txtName->text(), u"fresh"_s);
+
+    // The dialog opens in the typed folder, with the typed name filled in.
+    QTemporaryDir other;
+    QVERIFY(other.isValid());
+    txtLoc->setText(QDir::toNativeSeparators(other.path()));
+    txtName->setText(u"draft"_s);
+    answerer.expect([&other](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        QCOMPARE(QFileInfo(dialog->directory().absolutePath()).canonicalFilePath(),
+                 QFileInfo(other.path()).canonicalFilePath());
+        auto *fileName = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+        QVERIFY(fileName);
+        QCOMPARE(fileName->text(), u"draft.sch"_s);
+        auto *save = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save);
+        QTRY_VERIFY(save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+    });
+    QTest::mouseClick(cmdLoc, Qt::LeftButton);
+    QVERIFY(answerer.allAnswered());
+    QCOMPARE(answerer.unexpected, QStringList());
+    QCOMPARE(txtLoc->text(), QDir::toNativeSeparators(other.path() + u'/'));
+    QCOMPARE(txtName->text(), u"draft"_s);
 }
 
 void TestFrmMain::realMessageBoxes()
@@ -1536,6 +1566,58 @@ QWidget *dropTarget(QWidget *window, const QString &name)
     if (auto *box = qobject_cast<RichTextBox *>(target))
         return box->viewport();
     return target ? target : window;
+}
+
+void TestFrmMain::fileAtStart_data()
+{
+    QTest::addColumn<QString>("kind");  // "schema", "new" or "broken"
+    QTest::addColumn<bool>("relative"); // named from the current folder
+
+    QTest::newRow("a schema") << u"schema"_s << false;
+    QTest::newRow("a schema from the current folder") << u"schema"_s << true;
+    QTest::newRow("a schema to begin") << u"new"_s << true;
+    QTest::newRow("a file that does not load") << u"broken"_s << false;
+}
+
+void TestFrmMain::fileAtStart()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, relative);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // No recovery copy is waiting in this test's data folder.
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    if (kind == u"schema"_s)
+        writeSchema(dir.path(), u"intro"_s, schemaWith(u"Papyrus20"_s, u"Welcome"_s, u"Hello"_s));
+    if (kind == u"broken"_s) {
+        QFile broken(schemaFile(dir, u"intro"_s));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("VERSION 2.0\r\n");
+    }
+    const QString current = QDir::currentPath();
+    const auto back = qScopeGuard([&current] { QDir::setCurrent(current); });
+    QVERIFY(QDir::setCurrent(dir.path()));
+
+    FakeServices services;
+    frmMain window(&services);
+    showWindow(window);
+    startWindow(window, relative ? u"intro.sch"_s : schemaFile(dir, u"intro"_s));
+
+    const auto in = [&window](const QString &name) { return window.findChild<QLineEdit *>(name); };
+    QCOMPARE(in(u"txtLoc"_s)->text(), nativeFolder(dir));
+    QCOMPARE(in(u"txtName"_s)->text(), u"intro"_s);
+    QCOMPARE(in(u"txtTitle_0"_s)->text(), kind == u"schema"_s ? u"Welcome"_s : QString());
+    QCOMPARE(window.findChild<RichTextBox *>(u"rtbText_0"_s)->Text(),
+             kind == u"schema"_s ? u"Hello"_s : QString());
+    QCOMPARE(services.messages,
+             kind == u"broken"_s ? QList<FakeServices::Message>({{u"The Scrivant"_s, LoadFailed}})
+                                 : QList<FakeServices::Message>());
+    QCOMPARE(services.asked, QStringList());
+    QVERIFY(!window.isWindowModified());
+    qunsetenv("XDG_DATA_HOME");
 }
 
 void TestFrmMain::dropSchemaFile_data()

@@ -66,7 +66,7 @@ public:
         asked.append(text);
         return answers.isEmpty() ? RestoreAnswer::Discard : answers.takeFirst();
     }
-    QString chooseSchemaFile(QWidget *) override
+    QString chooseSchemaFile(QWidget *, const QString &, const QString &) override
     {
         asked.append(ChooserTitle.toString());
         return {};
@@ -104,8 +104,8 @@ public:
                 if (lines.last() == line)
                     return true;
             }
-            if (deadline.hasExpired() || !m_process.waitForReadyRead(
-                                             int(std::max<qint64>(deadline.remainingTime(), 1))))
+            if (deadline.hasExpired() ||
+                !m_process.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1))))
                 return false;
         }
     }
@@ -381,8 +381,8 @@ void TestRecovery::cleanEndLeavesNoCopy_data()
 
     QTest::newRow("closed, changes discarded")
         << QByteArrayList({"close"}) << QByteArrayList({"question save changes"}) << false;
-    QTest::newRow("saved, then closed") << QByteArrayList({"save", "close"}) << QByteArrayList()
-                                        << true;
+    QTest::newRow("saved, then closed")
+        << QByteArrayList({"save", "close"}) << QByteArrayList() << true;
 }
 
 void TestRecovery::cleanEndLeavesNoCopy()
@@ -459,8 +459,7 @@ void TestRecovery::copyFollowsTheWindow()
     QCOMPARE(written.size(), 1);
     QCOMPARE(written.first().at(0).toBool(), true);
     QCOMPARE(copies().size(), 1);
-    compareDocuments(readCopy(copies().first()).value_or(RecoveryCopy()).document,
-                     shownBy(window));
+    compareDocuments(readCopy(copies().first()).value_or(RecoveryCopy()).document, shownBy(window));
 
     // Taking the change back leaves nothing to recover.
     QTest::keyClick(title, Qt::Key_Backspace);
@@ -503,8 +502,8 @@ void TestRecovery::severalCopiesNewestFirst()
 {
     const QDate day(2025, 3, 1);
     QList<RecoveryCopy> written;
-    for (const auto &[name, hour] : {std::pair(u"noon"_s, 12), std::pair(u"evening"_s, 19),
-                                     std::pair(u"morning"_s, 7)}) {
+    for (const auto &[name, hour] :
+         {std::pair(u"noon"_s, 12), std::pair(u"evening"_s, 19), std::pair(u"morning"_s, 7)}) {
         RecoveryCopy copy;
         copy.document = writersWork(u"/schemas/"_s, u"Papyrus14"_s);
         copy.document.schemaName = name;
@@ -520,9 +519,8 @@ void TestRecovery::severalCopiesNewestFirst()
     frmMain window(&services);
     QVERIFY(window.offerRecovery());
     // Once one is restored the rest wait for a later start.
-    QCOMPARE(services.asked,
-             QStringList({restoreQuestion(u"evening"_s, evening.writtenAt),
-                          restoreQuestion(u"noon"_s, noon.writtenAt)}));
+    QCOMPARE(services.asked, QStringList({restoreQuestion(u"evening"_s, evening.writtenAt),
+                                          restoreQuestion(u"noon"_s, noon.writtenAt)}));
     compareDocuments(shownBy(window), noon.document);
 
     QStringList left;
@@ -560,8 +558,7 @@ void TestRecovery::failedWriteIsSilent()
     QVERIFY(written.wait(ChildTimeoutMs));
     QCOMPARE(written.last().at(0).toBool(), true);
     QCOMPARE(copies().size(), 1);
-    compareDocuments(readCopy(copies().first()).value_or(RecoveryCopy()).document,
-                     shownBy(window));
+    compareDocuments(readCopy(copies().first()).value_or(RecoveryCopy()).document, shownBy(window));
 }
 
 void TestRecovery::typingOnIsWritten()

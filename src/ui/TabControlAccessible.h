@@ -1,0 +1,17 @@
+#pragma once
+
+// The tab control as assistive technology reads it: a page tab list whose
+// children are its tabs, in index order, and after them the stack of pages.
+// Each tab is a page tab named by its caption, selectable, selected while its
+// page is in front, and brought to the front by its press action.
+
+class TabControl;
+
+// Lets Qt build the tab control's accessible interface; the first call
+// registers it, later ones do nothing. Call it before Qt is first asked for
+// a tab control's interface.
+void installTabControlAccessible();
+
+// Tells assistive technology that the page in front went from previous to
+// current; previous is -1 when no page was in front.
+void notifyCurrentTabChanged(TabControl *control, int previous, int current);
