@@ -3,6 +3,7 @@
 #include "markup/Commands.h"
 #include "schema/SchemaFile.h"
 #include "schema/SchemaLoader.h"
+#include "ui/FindDialog.h"
 #include "ui/FlagButton.h"
 #include "ui/MarkupHighlighter.h"
 #include "ui/PreviewRefresh.h"
@@ -155,6 +156,16 @@ QRect frmMain::placeOnPage(QWidget *page, int left, int top, int width, int heig
     // Places on a page are measured from the tab control's top-left corner,
     // which lies above and to the left of the page.
     return place(left, top, width, height).translated(-page->mapTo(tabMain, QPoint(0, 0)));
+}
+
+FindDialog *frmMain::findDialog()
+{
+    if (!m_find) {
+        std::array<RichTextBox *, LanguageCount> editingBoxes{};
+        std::copy_n(rtbText.cbegin(), LanguageCount, editingBoxes.begin());
+        m_find = new FindDialog(tabMain, editingBoxes, txtTitle, this);
+    }
+    return m_find;
 }
 
 void frmMain::createControls()
@@ -384,6 +395,16 @@ void frmMain::connectHandlers()
     zoomKeys({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, 1);
     zoomKeys({QKeySequence::ZoomOut}, -1);
     zoomKeys({QKeySequence(Qt::CTRL | Qt::Key_0)}, 0);
+    // Find and replace, from every control of the window.
+    const auto findKey = [this](const QKeySequence &key, void (FindDialog::*action)()) {
+        auto *shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, action] { (findDialog()->*action)(); });
+    };
+    findKey(QKeySequence(Qt::CTRL | Qt::Key_F), &FindDialog::showFind);
+    findKey(QKeySequence(Qt::Key_F3), &FindDialog::findNext);
+    findKey(QKeySequence(Qt::SHIFT | Qt::Key_F3), &FindDialog::findPrevious);
 
     for (int i = 0; i < int(LanguageCount); ++i) {
         const auto at = std::size_t(i);

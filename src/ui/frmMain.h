@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 
+class FindDialog;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -109,6 +110,9 @@ private:
     QRect place(int left, int top, int width, int height) const;
     QRect placeOnPage(QWidget *page, int left, int top, int width, int height) const;
 
+    // The find and replace dialog, made when it is first wanted.
+    FindDialog *findDialog();
+
     WindowServices *m_services;
     std::unique_ptr<WindowServices> m_ownServices;
 
@@ -149,4 +153,6 @@ private:
     RecoveryKeeper *m_recovery = nullptr;
     // The controls hold work restored from a recovery copy and not saved yet.
     bool m_restored = false;
+    // A child of the window; nothing until Ctrl+F or F3 first needs it.
+    FindDialog *m_find = nullptr;
 };

@@ -184,7 +184,8 @@ class Reader:
             if self.pyatspi.stateToString(state) not in IGNORED_STATES
         )
         line = f"{node.getRoleName()} {quoted(node.name)} [{' '.join(states)}]"
-        if node.description:
+        # The application's description is the path it was started from.
+        if node.description and node.getRoleName() != "application":
             line += f" description={quoted(node.description)}"
         try:
             action = node.queryAction()
@@ -253,17 +254,20 @@ def read_expected(path):
 
 
 def settled_reading(reader, expected):
-    """Reads until the tree equals what is expected or SETTLE_LIMIT passes:
-    the program answers each call before it returns, but tells of some changes
+    """Reads until the tree equals what is expected, or, with nothing
+    expected, until two readings agree; at most until SETTLE_LIMIT passes. The
+    program answers each call before it returns, but tells of some changes
     only as it gets to them."""
     deadline = time.monotonic() + SETTLE_LIMIT
     lines = None
     while True:
+        last = lines
         try:
             lines = reader.reading()
         except Exception as error:  # a node went while it was read
             lines = [f"(reading failed: {error})"]
-        if lines == expected or time.monotonic() >= deadline:
+        settled = lines == expected if expected is not None else lines == last
+        if settled or time.monotonic() >= deadline:
             return lines
         time.sleep(0.2)
 

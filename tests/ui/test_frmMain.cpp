@@ -264,6 +264,7 @@ class TestFrmMain : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -334,7 +335,16 @@ private:
 
     std::unique_ptr<FakeServices> m_services;
     std::unique_ptr<frmMain> m_window;
+    // The data folder of every window here: recovery copies stay out of the
+    // user's own.
+    QTemporaryDir m_data;
 };
+
+void TestFrmMain::initTestCase()
+{
+    QVERIFY(m_data.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+}
 
 void TestFrmMain::init()
 {
@@ -1586,10 +1596,6 @@ void TestFrmMain::fileAtStart()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    // No recovery copy is waiting in this test's data folder.
-    QTemporaryDir data;
-    QVERIFY(data.isValid());
-    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     if (kind == u"schema"_s)
         writeSchema(dir.path(), u"intro"_s, schemaWith(u"Papyrus20"_s, u"Welcome"_s, u"Hello"_s));
     if (kind == u"broken"_s) {
@@ -1617,7 +1623,6 @@ void TestFrmMain::fileAtStart()
                                  : QList<FakeServices::Message>());
     QCOMPARE(services.asked, QStringList());
     QVERIFY(!window.isWindowModified());
-    qunsetenv("XDG_DATA_HOME");
 }
 
 void TestFrmMain::dropSchemaFile_data()
