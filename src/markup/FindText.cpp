@@ -27,8 +27,7 @@ qsizetype namedMarkerLength(QStringView text, qsizetype pos)
         qsizetype paragraphEnd = text.indexOf(ParagraphBreak, pos);
         if (paragraphEnd < 0)
             paragraphEnd = text.size();
-        const qsizetype close =
-            text.first(paragraphEnd).indexOf(Markers::Close, pos + open.size());
+        const qsizetype close = text.first(paragraphEnd).indexOf(Markers::Close, pos + open.size());
         return close < 0 ? paragraphEnd - pos : close + Markers::Close.size() - pos;
     }
     return 0;

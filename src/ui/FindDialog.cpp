@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -37,15 +38,14 @@ QString matchesText(qsizetype count)
     return count == 1 ? u"1 match"_s : u"%1 matches"_s.arg(count);
 }
 
-// "Replaced 3 matches.", with those left alone after it.
+// "Replaced 3 matches.", and then how many were kept as they were.
 QString replacedText(qsizetype replaced, qsizetype refused)
 {
     if (replaced == 0 && refused == 0)
         return NoMatches.toString();
     QString text = u"Replaced %1."_s.arg(matchesText(replaced));
     if (refused > 0)
-        text += u" Left %1 as they were: replacing would change a marker."_s.arg(
-            matchesText(refused));
+        text += u" Kept %1 that would change a marker."_s.arg(matchesText(refused));
     return text;
 }
 
@@ -96,7 +96,14 @@ FindDialog::FindDialog(TabControl *tabMain, const std::array<RichTextBox *, Lang
             m_last = now;
     };
     follow(nullptr, QApplication::focusWidget());
-    connect(qApp, &QApplication::focusChanged, this, follow);
+    m_followFocus = connect(qApp, &QApplication::focusChanged, this, follow);
+}
+
+FindDialog::~FindDialog()
+{
+    // Hiding as it goes moves the focus, and the dialog is no longer there
+    // to follow it.
+    disconnect(m_followFocus);
 }
 
 void FindDialog::createControls()
@@ -166,11 +173,28 @@ void FindDialog::showFind()
         if (!selected.isEmpty() && !selected.contains(u'\r'))
             m_find->setText(selected);
     }
+    if (!isVisible() && !testAttribute(Qt::WA_Moved))
+        placeBesideWindow();
     show();
     raise();
     activateWindow();
     m_find->setFocus(Qt::ShortcutFocusReason);
     m_find->selectAll();
+}
+
+void FindDialog::placeBesideWindow()
+{
+    // Beside the window the dialog covers none of the text it finds; where
+    // the screen has no room for it there, it opens over the window.
+    constexpr int Gap = 8;
+    const QWidget *window = parentWidget()->window();
+    const QRect frame = window->frameGeometry();
+    const QRect room = window->screen()->availableGeometry();
+    const int width = sizeHint().width() + (frame.width() - window->width());
+    if (frame.right() + Gap + width <= room.right())
+        move(frame.right() + Gap, frame.top());
+    else if (frame.left() - Gap - width >= room.left())
+        move(frame.left() - Gap - width, frame.top());
 }
 
 void FindDialog::findNext()

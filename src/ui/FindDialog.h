@@ -31,6 +31,7 @@ public:
     // writes them.
     FindDialog(TabControl *tabMain, const std::array<RichTextBox *, LanguageCount> &bodies,
                const std::array<QLineEdit *, LanguageCount> &titles, QWidget *parent);
+    ~FindDialog() override;
 
     // Brings the dialog to the front with its text to find selected; a
     // selection of one line in the box last worked in becomes that text.
@@ -61,6 +62,9 @@ private:
     };
 
     void createControls();
+    // Puts the dialog beside the window, left or right, where the screen
+    // has room for it.
+    void placeBesideWindow();
     FindQuery query() const;
     QList<Field> fieldsInScope() const;
     Place currentPlace() const;
@@ -86,6 +90,7 @@ private:
     std::array<QLineEdit *, LanguageCount> m_titles;
     // The title or editing box the user or the dialog last worked in.
     QPointer<QWidget> m_last;
+    QMetaObject::Connection m_followFocus;
 
     QLineEdit *m_find = nullptr;
     QLineEdit *m_replace = nullptr;

@@ -192,6 +192,7 @@ void installTabControlAccessible()
 
 void notifyCurrentTabChanged(TabControl *control, int previous, int current)
 {
+    // Nobody listens: no interface need be made for the tabs.
     if (!QAccessible::isActive())
         return;
     // Each tab tells whether it is selected now: the one that went to the

@@ -80,7 +80,8 @@ void TestFindText::markers_data()
     QTest::newRow("font and title") << u"\\n<font=Papyrus14>\\n\\n<title=\\nThe Gates>\\nx"_s
                                     << u"[\\n<font=Papyrus14>\\n][\\n<title=\\nThe Gates>\\n]x"_s;
     QTest::newRow("unknown keyword, upper case, lone escape")
-        << u"\\n<xy>\\n \\n<BR>\\n \\N<br>\\n a\\nb"_s << u"\\n<xy>\\n \\n<BR>\\n \\N<br>\\n a\\nb"_s;
+        << u"\\n<xy>\\n \\n<BR>\\n \\N<br>\\n a\\nb"_s
+        << u"\\n<xy>\\n \\n<BR>\\n \\N<br>\\n a\\nb"_s;
     QTest::newRow("unclosed title ends with its paragraph")
         << u"\\n<title=ab\rcd>\\n"_s << u"[\\n<title=ab]\rcd>\\n"_s;
     QTest::newRow("unclosed colour takes the next escape")
@@ -137,16 +138,17 @@ void TestFindText::find_data()
                               << u"[Cat] [cat] [CAT]"_s;
     QTest::newRow("match case") << u"Cat cat CAT"_s << body << u"cat"_s << true << false
                                 << u"Cat [cat] CAT"_s;
-    QTest::newRow("accented letters fold") << u"\u00C9t\u00E9 \u00E9t\u00E9"_s << body
-                                           << u"\u00E9t\u00C9"_s << false << false
-                                           << u"[\u00C9t\u00E9] [\u00E9t\u00E9]"_s;
-    QTest::newRow("not overlapping") << u"aaaaa"_s << body << u"aa"_s << false << false
-                                     << u"[aa][aa]a"_s;
+    QTest::newRow("accented letters fold")
+        << u"\u00C9t\u00E9 \u00E9t\u00E9"_s << body << u"\u00E9t\u00C9"_s << false << false
+        << u"[\u00C9t\u00E9] [\u00E9t\u00E9]"_s;
+    QTest::newRow("not overlapping")
+        << u"aaaaa"_s << body << u"aa"_s << false << false << u"[aa][aa]a"_s;
     QTest::newRow("empty query") << u"abc"_s << body << QString() << false << false << u"abc"_s;
-    QTest::newRow("parts of words") << u"cat concat cats"_s << body << u"cat"_s << false << false
-                                    << u"[cat] con[cat] [cat]s"_s;
+    QTest::newRow("parts of words")
+        << u"cat concat cats"_s << body << u"cat"_s << false << false << u"[cat] con[cat] [cat]s"_s;
     QTest::newRow("whole words") << u"cat concat cats cat_ cat1 cat. (cat)"_s << body << u"cat"_s
-                                 << false << true << u"[cat] concat cats cat_ cat1 [cat]. ([cat])"_s;
+                                 << false << true
+                                 << u"[cat] concat cats cat_ cat1 [cat]. ([cat])"_s;
     QTest::newRow("whole words after a failed candidate")
         << u"catcat cat"_s << body << u"cat"_s << false << true << u"catcat [cat]"_s;
     QTest::newRow("whole words, the query's own edges")
@@ -156,12 +158,12 @@ void TestFindText::find_data()
     QTest::newRow("markers are word boundaries")
         << u"\\n<jl>\\ncat\\n<br>\\ncat\\n<dc=1,2,3>\\ncats"_s << body << u"cat"_s << false << true
         << u"\\n<jl>\\n[cat]\\n<br>\\n[cat]\\n<dc=1,2,3>\\ncats"_s;
-    QTest::newRow("a marker inside a word") << u"un\\n<br>\\nhappy"_s << body << u"un"_s << false
-                                            << true << u"[un]\\n<br>\\nhappy"_s;
+    QTest::newRow("a marker inside a word")
+        << u"un\\n<br>\\nhappy"_s << body << u"un"_s << false << true << u"[un]\\n<br>\\nhappy"_s;
     QTest::newRow("a lone escape is no boundary")
         << u"word\\nnext"_s << body << u"next"_s << false << true << u"word\\nnext"_s;
-    QTest::newRow("never inside a marker") << u"\\n<br>\\nbr"_s << body << u"br"_s << false << false
-                                           << u"\\n<br>\\n[br]"_s;
+    QTest::newRow("never inside a marker")
+        << u"\\n<br>\\nbr"_s << body << u"br"_s << false << false << u"\\n<br>\\n[br]"_s;
     QTest::newRow("never begins inside a marker")
         << u"\\n<br>\\ncat"_s << body << u">\\ncat"_s << false << false << u"\\n<br>\\ncat"_s;
     QTest::newRow("never ends inside a marker")
@@ -171,35 +173,32 @@ void TestFindText::find_data()
     QTest::newRow("the numbers of a colour marker")
         << u"\\n<dc=255,0,0>\\n255"_s << body << u"255"_s << false << false
         << u"\\n<dc=255,0,0>\\n[255]"_s;
-    QTest::newRow("font and title markers") << u"\\n<font=cat>\\n\\n<title=cat>\\n cat"_s << body
-                                            << u"cat"_s << false << false
-                                            << u"\\n<font=cat>\\n\\n<title=cat>\\n [cat]"_s;
-    QTest::newRow("unclosed title, next paragraph")
-        << u"\\n<title=cat\rcat"_s << body << u"cat"_s << false << false
-        << u"\\n<title=cat\r[cat]"_s;
+    QTest::newRow("font and title markers")
+        << u"\\n<font=cat>\\n\\n<title=cat>\\n cat"_s << body << u"cat"_s << false << false
+        << u"\\n<font=cat>\\n\\n<title=cat>\\n [cat]"_s;
+    QTest::newRow("unclosed title, next paragraph") << u"\\n<title=cat\rcat"_s << body << u"cat"_s
+                                                    << false << false << u"\\n<title=cat\r[cat]"_s;
     QTest::newRow("an unknown keyword is text")
         << u"\\n<xy>\\n"_s << body << u"xy"_s << false << false << u"\\n<[xy]>\\n"_s;
-    QTest::newRow("an upper-case keyword is text")
-        << u"\\n<BR>\\n\\n<br>\\n"_s << body << u"br"_s << false << false
-        << u"\\n<[BR]>\\n\\n<br>\\n"_s;
-    QTest::newRow("a lone escape is text") << u"a\\nb\\n<br>\\n"_s << body << u"\\n"_s << false
-                                           << false << u"a[\\n]b\\n<br>\\n"_s;
+    QTest::newRow("an upper-case keyword is text") << u"\\n<BR>\\n\\n<br>\\n"_s << body << u"br"_s
+                                                   << false << false << u"\\n<[BR]>\\n\\n<br>\\n"_s;
+    QTest::newRow("a lone escape is text")
+        << u"a\\nb\\n<br>\\n"_s << body << u"\\n"_s << false << false << u"a[\\n]b\\n<br>\\n"_s;
     QTest::newRow("what a colour marker swallows is its own")
         << u"\\n<dc=1,2,3\\n<br>\\n"_s << body << u"<br>"_s << false << false
         << u"\\n<dc=1,2,3\\n[<br>]\\n"_s;
 
-    QTest::newRow("whole marker") << u"x\\n<br>\\ny\\n<br>\\n\\n<p>\\n"_s << body
-                                  << u"\\n<br>\\n"_s << true << true
-                                  << u"x[\\n<br>\\n]y[\\n<br>\\n]\\n<p>\\n"_s;
+    QTest::newRow("whole marker") << u"x\\n<br>\\ny\\n<br>\\n\\n<p>\\n"_s << body << u"\\n<br>\\n"_s
+                                  << true << true << u"x[\\n<br>\\n]y[\\n<br>\\n]\\n<p>\\n"_s;
     QTest::newRow("whole marker, not a swallowed one")
         << u"\\n<dc=1,2,3\\n<br>\\n"_s << body << u"\\n<br>\\n"_s << false << false
         << u"\\n<dc=1,2,3\\n<br>\\n"_s;
     QTest::newRow("whole marker, not the start of a longer one")
         << u"\\n<title=a>\\n \\n<title=ab>\\n"_s << body << u"\\n<title=a>\\n"_s << false << false
         << u"[\\n<title=a>\\n] \\n<title=ab>\\n"_s;
-    QTest::newRow("whole colour marker") << u"\\n<dc=0,0,0>\\n\\n<dc=0,0,1>\\n"_s << body
-                                         << u"\\n<dc=0,0,0>\\n"_s << false << false
-                                         << u"[\\n<dc=0,0,0>\\n]\\n<dc=0,0,1>\\n"_s;
+    QTest::newRow("whole colour marker")
+        << u"\\n<dc=0,0,0>\\n\\n<dc=0,0,1>\\n"_s << body << u"\\n<dc=0,0,0>\\n"_s << false << false
+        << u"[\\n<dc=0,0,0>\\n]\\n<dc=0,0,1>\\n"_s;
     QTest::newRow("whole font marker in any case")
         << u"\\n<font=Papyrus14>\\n"_s << body << u"\\n<font=papyrus14>\\n"_s << false << false
         << u"[\\n<font=Papyrus14>\\n]"_s;
@@ -210,11 +209,10 @@ void TestFindText::find_data()
         << u"\\n<br>\\n\\n<BR>\\n"_s << body << u"\\n<BR>\\n"_s << false << false
         << u"\\n<br>\\n[\\n<BR>\\n]"_s;
 
-    QTest::newRow("title: markers are text") << u"a\\n<br>\\nb"_s << title << u"br"_s << false
-                                             << false << u"a\\n<[br]>\\nb"_s;
+    QTest::newRow("title: markers are text")
+        << u"a\\n<br>\\nb"_s << title << u"br"_s << false << false << u"a\\n<[br]>\\nb"_s;
     QTest::newRow("title: a marker query is text")
-        << u"a\\n<br>\\nb"_s << title << u"a\\n<br>\\nb"_s << false << false
-        << u"[a\\n<br>\\nb]"_s;
+        << u"a\\n<br>\\nb"_s << title << u"a\\n<br>\\nb"_s << false << false << u"[a\\n<br>\\nb]"_s;
     QTest::newRow("title: whole words") << u"The Gates, the gate"_s << title << u"gate"_s << false
                                         << true << u"The Gates, the [gate]"_s;
 }
@@ -263,8 +261,8 @@ void TestFindText::replaceEvery_data()
         u"\\n<br>\\np"_s, 1, 0);
     row("whole markers", u"a\\n<br>\\nb\\n<br>\\n\\n<p>\\n"_s, body, u"\\n<br>\\n"_s, false,
         u"\\n<p>\\n"_s, u"a\\n<p>\\nb\\n<p>\\n\\n<p>\\n"_s, 2, 0);
-    row("whole markers removed", u"a\\n<br>\\nb\\n<br>\\n"_s, body, u"\\n<br>\\n"_s, false,
-        u" "_s, u"a b "_s, 2, 0);
+    row("whole markers removed", u"a\\n<br>\\nb\\n<br>\\n"_s, body, u"\\n<br>\\n"_s, false, u" "_s,
+        u"a b "_s, 2, 0);
     row("a new marker of its own", u"one|two"_s, body, u"|"_s, false, u"\\n<br>\\n"_s,
         u"one\\n<br>\\ntwo"_s, 1, 0);
     row("a new marker reaching into one", u"x\\n<br>\\n"_s, body, u"x"_s, false, u"\\n<dc=1"_s,
@@ -273,8 +271,8 @@ void TestFindText::replaceEvery_data()
         QString(), u"\\Xn<jl\\n<p>\\n"_s, 0, 1);
     row("a new title marker running on", u"x y\\n<br>\\n>\\n"_s, body, u"x"_s, false,
         u"\\n<title="_s, u"x y\\n<br>\\n>\\n"_s, 0, 1);
-    row("only the matches that keep the markers", u"x"_s + blanks + u"x\\n<br>\\n"_s, body,
-        u"x"_s, false, u"\\n<dc=1"_s, u"\\n<dc=1"_s + blanks + u"x\\n<br>\\n"_s, 1, 1);
+    row("only the matches that keep the markers", u"x"_s + blanks + u"x\\n<br>\\n"_s, body, u"x"_s,
+        false, u"\\n<dc=1"_s, u"\\n<dc=1"_s + blanks + u"x\\n<br>\\n"_s, 1, 1);
     row("a whole marker that would reach into the next", u"\\n<dc=1,2,3>\\n\\n<br>\\n"_s, body,
         u"\\n<dc=1,2,3>\\n"_s, false, u"\\n<dc=1"_s, u"\\n<dc=1,2,3>\\n\\n<br>\\n"_s, 0, 1);
     row("title: markers are text", u"a\\n<br>\\nb"_s, title, u"br"_s, false, u"p"_s,
@@ -323,9 +321,8 @@ void TestFindText::replaceOne_data()
                                      << qsizetype(2) << u"p"_s << false << QString();
     QTest::newRow("a whole marker") << u"a\\n<br>\\n"_s << u"\\n<br>\\n"_s << false << qsizetype(1)
                                     << qsizetype(8) << u"\\n<p>\\n"_s << true << u"a\\n<p>\\n"_s;
-    QTest::newRow("reaching into a marker")
-        << u"x\\n<br>\\n"_s << u"x"_s << false << qsizetype(0) << qsizetype(1) << u"\\n<dc=1"_s
-        << false << QString();
+    QTest::newRow("reaching into a marker") << u"x\\n<br>\\n"_s << u"x"_s << false << qsizetype(0)
+                                            << qsizetype(1) << u"\\n<dc=1"_s << false << QString();
 }
 
 void TestFindText::replaceOne()
@@ -351,10 +348,15 @@ void TestFindText::replacingKeepsTheMarkers()
     // Bodies, queries and replacements made of markers, pieces of markers
     // and letters: whatever is replaced, every marker of the body stands in
     // the result, in order, and no match touches one.
-    const QStringList pieces = {
-        u"\\n<br>\\n"_s, u"\\n<p>\\n"_s, u"\\n<jl>\\n"_s, u"\\n<dc=1,2,3>\\n"_s, u"\\n<dc=9"_s,
-        u"\\n<font=a>\\n"_s, u"\\n<title="_s, u">\\n"_s, u"\\n"_s, u"\\"_s, u"n"_s, u"<"_s,
-        u"br"_s, u"a"_s, u"b"_s, u" "_s, u"\r"_s, u"jl"_s};
+    const QStringList pieces = {u"\\n<br>\\n"_s, u"\\n<p>\\n"_s,
+                                u"\\n<jl>\\n"_s, u"\\n<dc=1,2,3>\\n"_s,
+                                u"\\n<dc=9"_s,   u"\\n<font=a>\\n"_s,
+                                u"\\n<title="_s, u">\\n"_s,
+                                u"\\n"_s,        u"\\"_s,
+                                u"n"_s,          u"<"_s,
+                                u"br"_s,         u"a"_s,
+                                u"b"_s,          u" "_s,
+                                u"\r"_s,         u"jl"_s};
     QRandomGenerator random(20240611);
     const auto pick = [&](int most) {
         QString text;

@@ -39,7 +39,8 @@ SETTLE_LIMIT = 30.0
 # without a window manager leaves to chance.
 IGNORED_STATES = {"active", "focused"}
 
-# The page tab list's press on a tab, and the typing, go through the tree.
+# What the steps write through the tree: a font that is in the list, and a
+# text with two faulty colour markers, then with them mended.
 FONT_TYPED = "Papyrus20"
 FAULTY_TEXT = "Hello \\n<dc=300,,0>\\n world \\n<dc=1,2,999>\\n"
 MENDED_TEXT = "Hello \\n<dc=255,0,0>\\n world"
@@ -120,7 +121,7 @@ class Reader:
         import gi
 
         gi.require_version("Atspi", "2.0")
-        from gi.repository import Atspi
+        from gi.repository import Atspi, GLib
         import pyatspi
 
         self.pyatspi = pyatspi
@@ -130,6 +131,25 @@ class Reader:
         self.desktop = pyatspi.Registry.getDesktop(0)
         self.desktop.set_cache_mask(self.cache_none)
         self.application = None
+        # What the tabs told of their selection since the last step began, as
+        # Orca hears it. Listening starts before the program does, so that
+        # the program knows from its start that somebody listens.
+        self.told = []
+        self.context = GLib.MainContext.default()
+        pyatspi.Registry.registerEventListener(self.hear, "object:state-changed:selected")
+
+    def hear(self, event):
+        if event.source is not None and event.source.getRoleName() == "page tab":
+            self.told.append(f"told {event.type} {event.detail1} {quoted(event.source.name)}")
+
+    def listen(self):
+        """Hears what has come so far."""
+        while self.context.iteration(False):
+            pass
+
+    def begin_step(self):
+        self.listen()
+        self.told.clear()
 
     def find_application(self, name, program):
         deadline = time.monotonic() + START_LIMIT
@@ -142,13 +162,15 @@ class Reader:
                     if application is None or application.name != name:
                         continue
                     application.set_cache_mask(self.cache_none)
-                    if self.find(application, "page tab list") is not None:
+                    # The window is there once it holds its controls.
+                    windows = map(application.getChildAtIndex, range(application.childCount))
+                    if any(window is not None and window.childCount for window in windows):
                         self.application = application
                         return
             except Exception:  # the bus is still starting up
                 pass
             time.sleep(0.2)
-        raise RuntimeError(f"no application {name!r} with a tab strip appeared on the bus")
+        raise RuntimeError(f"no application {name!r} with a window appeared on the bus")
 
     def find(self, node, role, name=None):
         """The first node under node, depth first, of that role and name."""
@@ -174,8 +196,16 @@ class Reader:
         names = [action.getName(index) for index in range(action.nActions)]
         action.doAction(names.index("Press"))
 
-    def set_text(self, role, name, text):
-        self.node(role, name).queryEditableText().setTextContents(text)
+    def set_text(self, node, text):
+        node.queryEditableText().setTextContents(text)
+
+    def font_edit_box(self):
+        """The edit box inside the font box, found whatever it is named."""
+        box = self.find(self.application, "combo box")
+        edit = box and self.find(box, "text")
+        if edit is None:
+            raise RuntimeError("no combo box with an edit box in the tree")
+        return edit
 
     def describe(self, node, keep_text):
         states = sorted(
@@ -200,11 +230,13 @@ class Reader:
         return line
 
     def reading(self):
-        """The tree cut down to the nodes that matter, one line each."""
+        """The tree cut down to the nodes that matter, one line each, then
+        what the tabs told since the step began."""
+        self.listen()
         self.application.clear_cache()
         lines = []
         self.walk(self.application, [], 0, lines)
-        return lines
+        return lines + self.told
 
     def walk(self, node, ancestors, depth, lines):
         role = node.getRoleName()
@@ -274,15 +306,125 @@ def settled_reading(reader, expected):
 
 def run_steps(reader):
     """The steps, in order: each acts through the tree, then reads it."""
+    reader.begin_step()
     yield "at start"
-    reader.set_text("text", "Font", FONT_TYPED)
+    reader.begin_step()
+    reader.set_text(reader.font_edit_box(), FONT_TYPED)
     reader.press("page tab", "French Parsed")
     yield "after a font typed and a press on French Parsed"
-    reader.set_text("text", "English text", FAULTY_TEXT)
+    reader.begin_step()
+    reader.set_text(reader.node("text", "English text"), FAULTY_TEXT)
     yield "after two faulty colour markers in the English text"
-    reader.set_text("text", "English text", MENDED_TEXT)
+    reader.begin_step()
+    reader.set_text(reader.node("text", "English text"), MENDED_TEXT)
     reader.press("page tab", "English")
     yield "after the markers are mended and a press on English"
+
+
+class Session:
+    """An X server, a session bus and the program on them, all ended on
+    leaving, whatever happened; what they said is kept in a log."""
+
+    def __init__(self, program_path, home):
+        self.program_path = program_path
+        self.home = home
+        self.log_path = os.path.join(home, "session.log")
+        self.processes = []
+        self.bus_pid = None
+        self.program = None
+
+    def __enter__(self):
+        try:
+            self.start()
+        except BaseException:
+            self.end()
+            raise
+        return self
+
+    def __exit__(self, *exception):
+        self.end()
+
+    def start(self):
+        """Starts the X server and the session bus."""
+        with open(self.log_path, "w") as log:
+            server, display = start_x_server(log)
+            self.processes.append(server)
+            environment = {
+                key: value
+                for key, value in os.environ.items()
+                if key not in ("AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")
+            }
+            runtime = os.path.join(self.home, "runtime")
+            os.mkdir(runtime, 0o700)
+            # Recovery copies and settings stay in the session's own folder.
+            environment.update(
+                DISPLAY=display,
+                XDG_RUNTIME_DIR=runtime,
+                XDG_DATA_HOME=os.path.join(self.home, "data"),
+                XDG_CONFIG_HOME=os.path.join(self.home, "config"),
+                XDG_CACHE_HOME=os.path.join(self.home, "cache"),
+            )
+            address, self.bus_pid = start_session_bus(environment)
+            environment["DBUS_SESSION_BUS_ADDRESS"] = address
+            # pyatspi finds the accessibility bus through this session.
+            os.environ.clear()
+            os.environ.update(environment)
+
+    def launch(self):
+        """Starts the program on the X server and the session bus."""
+        with open(self.log_path, "a") as log:
+            self.program = subprocess.Popen(
+                [self.program_path],
+                env=dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"),
+                stdout=log,
+                stderr=log,
+            )
+        self.processes.append(self.program)
+
+    def end(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=20)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        self.processes = []
+        if self.bus_pid is not None:
+            try:
+                os.kill(self.bus_pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            self.bus_pid = None
+
+    def said(self):
+        with open(self.log_path, errors="replace") as log:
+            return log.read()
+
+
+def compare(reader, expected, printing, failures):
+    """Takes the steps and compares each reading, adding to failures."""
+    seen = []
+    for step in run_steps(reader):
+        seen.append(step)
+        if printing:
+            print(f"== {step}")
+            print("\n".join(settled_reading(reader, None)))
+            print()
+            continue
+        if step not in expected:
+            failures.append(f"the expected tree has no step {step!r}")
+            continue
+        lines = settled_reading(reader, expected[step])
+        if lines != expected[step]:
+            diff = difflib.unified_diff(expected[step], lines, "expected", "read", lineterm="")
+            failures.append(f"step {step!r}:\n" + "\n".join(diff))
+    failures += [
+        f"the expected tree has a step never taken: {step!r}"
+        for step in expected
+        if step not in seen and not printing
+    ]
 
 
 def main():
@@ -294,90 +436,26 @@ def main():
     check_tools()
     expected = read_expected(expected_path)
 
-    processes = []
-    bus_pid = None
     with tempfile.TemporaryDirectory(prefix="scrivant-atspi-") as home:
-        log_path = os.path.join(home, "services.log")
-        try:
-            with open(log_path, "w") as log:
-                server, display = start_x_server(log)
-                processes.append(server)
-                environment = {
-                    key: value
-                    for key, value in os.environ.items()
-                    if key not in ("AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")
-                }
-                runtime = os.path.join(home, "runtime")
-                os.mkdir(runtime, 0o700)
-                environment.update(
-                    DISPLAY=display,
-                    XDG_RUNTIME_DIR=runtime,
-                    XDG_DATA_HOME=os.path.join(home, "data"),
-                    XDG_CONFIG_HOME=os.path.join(home, "config"),
-                    XDG_CACHE_HOME=os.path.join(home, "cache"),
-                )
-                address, bus_pid = start_session_bus(environment)
-                environment["DBUS_SESSION_BUS_ADDRESS"] = address
-                # pyatspi finds the accessibility bus through this session.
-                os.environ.clear()
-                os.environ.update(environment)
-
-                program = subprocess.Popen(
-                    [program_path],
-                    env=dict(
-                        environment,
-                        QT_QPA_PLATFORM="xcb",
-                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                    ),
-                    stdout=log,
-                    stderr=log,
-                )
-                processes.append(program)
-
+        failures = []
+        with Session(program_path, home) as session:
+            try:
                 reader = Reader()
-                reader.find_application("The Scrivant", program)
-                failures = []
-                seen = []
-                for step in run_steps(reader):
-                    seen.append(step)
-                    if step not in expected and not printing:
-                        failures.append(f"the expected tree has no step {step!r}")
-                        continue
-                    lines = settled_reading(reader, expected.get(step))
-                    if printing:
-                        print(f"== {step}")
-                        print("\n".join(lines))
-                        print()
-                    elif lines != expected[step]:
-                        diff = difflib.unified_diff(
-                            expected[step], lines, "expected", "read", lineterm=""
-                        )
-                        failures.append(f"step {step!r}:\n" + "\n".join(diff))
-                for step in expected:
-                    if step not in seen:
-                        failures.append(f"the expected tree has a step never taken: {step!r}")
-        finally:
-            for process in reversed(processes):
-                if process.poll() is None:
-                    process.terminate()
-                    try:
-                        process.wait(timeout=20)
-                    except subprocess.TimeoutExpired:
-                        process.kill()
-                        process.wait()
-            if bus_pid is not None:
-                try:
-                    os.kill(bus_pid, signal.SIGTERM)
-                except ProcessLookupError:
-                    pass
-        if printing:
-            return
+                session.launch()
+                reader.find_application("The Scrivant", session.program)
+                compare(reader, expected, printing, failures)
+            except Exception as error:
+                failures.append(f"the steps stopped: {error}")
+        said = session.said()
+        # A sanitizer build reports what it finds as the program runs or ends.
+        if re.search(r"Sanitizer|runtime error:", said):
+            failures.append("the program reported a fault")
         if failures:
             print("\n\n".join(failures))
-            with open(log_path) as log:
-                print("--- what the X server, the bus and the program said:\n" + log.read())
+            print("--- what the X server, the bus and the program said:\n" + said)
             sys.exit(1)
-        print(f"{len(seen)} readings of the tree equal {os.path.basename(expected_path)}")
+    if not printing:
+        print(f"{len(expected)} readings of the tree equal {os.path.basename(expected_path)}")
 
 
 if __name__ == "__main__":

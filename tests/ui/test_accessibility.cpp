@@ -24,8 +24,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList TabCaptions = {u"English"_s,        u"French"_s,        u"German"_s,
-                                 u"Italian"_s,        u"English Parsed"_s, u"French Parsed"_s,
+const QStringList TabCaptions = {u"English"_s,       u"French"_s,         u"German"_s,
+                                 u"Italian"_s,       u"English Parsed"_s, u"French Parsed"_s,
                                  u"German Parsed"_s, u"Italian Parsed"_s};
 const QString EditingToolTip = u"Type your text here. This text will be modified and saved to "
                                u"the schema file. You may add special syntax here manually."_s;
@@ -42,10 +42,7 @@ public:
     SaveChangesAnswer askSaveChanges(QWidget *) override { return SaveChangesAnswer::Discard; }
     bool askDiscardAndLoad(QWidget *, const QString &) override { return false; }
     bool askReplace(QWidget *, const QString &) override { return false; }
-    RestoreAnswer askRestore(QWidget *, const QString &) override
-    {
-        return RestoreAnswer::Discard;
-    }
+    RestoreAnswer askRestore(QWidget *, const QString &) override { return RestoreAnswer::Discard; }
 
     QStringList shown;
 };
@@ -215,8 +212,10 @@ void TestAccessibility::pressEachTab()
     tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(changes.size(), 1);
     // Other actions are no press.
-    strip()->child((index + 1) % 8)->actionInterface()->doAction(
-        QAccessibleActionInterface::toggleAction());
+    strip()
+        ->child((index + 1) % 8)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::toggleAction());
     QCOMPARE(tabs->currentIndex(), index);
 }
 
