@@ -5,7 +5,7 @@
 // change to make and the new state out. The window applies the result.
 
 #include "markup/MarkupEdit.h"
-#include "schema/Language.h"
+#include "markup/Language.h"
 
 #include <QList>
 #include <QStringView>

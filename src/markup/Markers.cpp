@@ -29,16 +29,4 @@ QString colourLabel(QStringView red, QStringView green, QStringView blue)
     return joined({u"(R:", red, u",G:", green, u",B:", blue, u") "});
 }
 
-QString font(QStringView name)
-{
-    return joined({FontOpen, name, Close});
-}
-
-QString title(QStringView title, Language language)
-{
-    if (language == Language::Italian)
-        return joined({TitleOpen, Escape, title, Close});
-    return joined({TitleOpen, title, Close});
-}
-
 } // namespace Markers

@@ -4,8 +4,6 @@
 // backslash and n, never a line feed. Every part of the system that writes or
 // compares a marker takes its text from here.
 
-#include "schema/Language.h"
-
 #include <QString>
 #include <QStringView>
 
@@ -35,12 +33,5 @@ QString colour(QStringView red, QStringView green, QStringView blue);
 
 // "(R:" red ",G:" green ",B:" blue ") ": exactly as long as the colour marker.
 QString colourLabel(QStringView red, QStringView green, QStringView blue);
-
-// "\n<font=" name ">\n"
-QString font(QStringView name);
-
-// "\n<title=" title ">\n"; in the Italian section the title follows a further
-// "\n", which the loader skips again.
-QString title(QStringView title, Language language);
 
 } // namespace Markers

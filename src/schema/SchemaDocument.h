@@ -3,7 +3,7 @@
 // A schema entry in memory: the schema name and folder, one font name, and a
 // title and a marked-up body per language.
 
-#include "schema/Language.h"
+#include "markup/Language.h"
 
 #include <QString>
 #include <array>

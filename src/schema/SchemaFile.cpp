@@ -3,6 +3,7 @@
 #include "markup/Markers.h"
 #include "schema/AtomicWrite.h"
 #include "schema/SchemaLoader.h"
+#include "schema/SchemaMarkers.h"
 #include "schema/Windows1252.h"
 
 #include <QDir>
@@ -173,7 +174,7 @@ QString schemaFileText(const SchemaDocument &document, const QDateTime &moment)
     // The stamp, the opening quote and the font marker are the same in every
     // section. The stamp with its space and the quote is always 21
     // characters wide: the loader skips exactly that many.
-    const QString head = formatStamp(moment) + u" \""_s + Markers::font(document.fontName);
+    const QString head = formatStamp(moment) + u" \""_s + SchemaMarkers::font(document.fontName);
 
     QString text;
     for (QStringView line : HeaderLines) {
@@ -187,7 +188,7 @@ QString schemaFileText(const SchemaDocument &document, const QDateTime &moment)
         text += info.sectionKey;
         text += head;
         if (!entry.title.isEmpty())
-            text += Markers::title(entry.title, info.language);
+            text += SchemaMarkers::title(entry.title, info.language);
         text += entry.body;
         if (endsWithEscape(info.language))
             text += Markers::Escape;

@@ -8,7 +8,7 @@
 // nothing: a line of its own tells what it did.
 
 #include "markup/FindText.h"
-#include "schema/Language.h"
+#include "markup/Language.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "ui/PreviewRefresh.h"
 
 #include "preview/RenderPreview.h"
-#include "schema/Language.h"
+#include "markup/Language.h"
 #include "ui/PreviewApply.h"
 #include "ui/RichTextBox.h"
 

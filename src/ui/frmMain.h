@@ -6,7 +6,7 @@
 // runs the core's rules and writes the result back.
 
 #include "markup/Commands.h"
-#include "schema/Language.h"
+#include "markup/Language.h"
 #include "schema/SchemaDocument.h"
 
 #include <QWidget>

@@ -10,6 +10,7 @@
 #include "markup/Markers.h"
 #include "schema/SchemaFile.h"
 #include "schema/SchemaLoader.h"
+#include "schema/SchemaMarkers.h"
 #include "schema/Windows1252.h"
 
 #include <QDir>
@@ -180,10 +181,10 @@ private:
                 text += colourMarker();
                 break;
             case 1:
-                text += Markers::font(line(2));
+                text += SchemaMarkers::font(line(2));
                 break;
             case 2:
-                text += Markers::title(line(2), languageAt(below(4)));
+                text += SchemaMarkers::title(line(2), languageAt(below(4)));
                 break;
             case 3:
             case 4:
