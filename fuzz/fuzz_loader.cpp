@@ -7,6 +7,7 @@
 // again to give back the same document.
 
 #include "FuzzCheck.h"
+#include "schema/DocumentLoadTarget.h"
 #include "schema/SchemaFile.h"
 #include "schema/SchemaLoader.h"
 #include "schema/Windows1252.h"
@@ -245,7 +246,8 @@ void checkRoundTrip(const SchemaDocument &document)
     }
 
     SchemaDocument back = document;
-    applyLoad(again, fontList(), back);
+    DocumentLoadTarget into(back, fontList());
+    applyLoad(again, into);
     FUZZ_CHECK(back == document);
     FUZZ_CHECK(Windows1252::encode(schemaFileText(back, moment())) == saved);
 }
@@ -261,7 +263,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(result.failed == reference.failed && result.sections == reference.sections);
 
     SchemaDocument document = priorDocument();
-    applyLoad(result, fontList(), document);
+    DocumentLoadTarget into(document, fontList());
+    applyLoad(result, into);
     checkApplied(result, document);
 
     if (result.loaded())

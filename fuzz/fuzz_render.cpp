@@ -1,8 +1,12 @@
-// Rendering arbitrary text. MatchMarker answers every position within the
-// text's bounds, and the rendering equals a reference built from MatchMarker
-// and the marker texts alone: the same text, the same colour at every
-// character, the same alignment for every paragraph, the caret inside the
-// text, and the markup left as it was.
+// Rendering arbitrary text. MatchMarker answers every position as the marker
+// rules say, and the rendering keeps properties that follow from the markers
+// that MatchMarker finds, without rendering anew: its length is the markup's,
+// changed by each marker's replacement; the text outside markers stands in
+// it, in order, where those lengths put it, and each replacement is what its
+// marker stands for; each colour run reaches from its label to the next
+// label or the end; each paragraph takes the alignment of the last
+// justification marker in or before it; the caret follows the last
+// replacement; and the markup is left as it was.
 //
 // Input: one flag byte, then the text. Flag bit 0 reads the text as UTF-16
 // instead of one character per byte. The flag bytes 0xFC to 0xFF put plain
@@ -135,130 +139,197 @@ void checkMatch(QStringView text, qsizetype pos, const MarkerMatch &match)
     FUZZ_CHECK(match.extent == std::min(extent, rest));
 }
 
-// The rendering as the markers and MatchMarker define it.
-struct Reference
+// What stands for each marker in the preview, by length: nothing for a
+// justification, the colour label (as long as "(R:" ",G:" ",B:" ") " and the
+// three component texts), one CR for a line break, two for a paragraph, and
+// the page-break line between two CRs for a page break.
+constexpr qsizetype ColourLabelFrame = 11;
+
+qsizetype replacementLength(const MarkerMatch &match)
 {
-    QString text;
-    QList<ColourRun> colours;
-    // (paragraph, alignment) of every justification marker, in text order
-    std::vector<std::pair<qsizetype, Alignment>> alignments;
-    qsizetype paragraphs = 0; // CRs in the text
-    qsizetype replacements = 0;
-    qsizetype lastReplacement = 0;
+    switch (match.kind) {
+    case MarkerKind::LeftJustify:
+    case MarkerKind::RightJustify:
+    case MarkerKind::Center:
+    case MarkerKind::None:
+        break;
+    case MarkerKind::Colour:
+        return ColourLabelFrame + match.red.size() + match.green.size() + match.blue.size();
+    case MarkerKind::LineBreak:
+        return 1;
+    case MarkerKind::Paragraph:
+        return 2;
+    case MarkerKind::PageBreak:
+        return 2 + Markers::PageBreakLine.size();
+    }
+    return 0;
+}
+
+std::optional<Alignment> alignmentOf(MarkerKind kind)
+{
+    switch (kind) {
+    case MarkerKind::LeftJustify:
+        return Alignment::Left;
+    case MarkerKind::RightJustify:
+        return Alignment::Right;
+    case MarkerKind::Center:
+        return Alignment::Center;
+    default:
+        return std::nullopt;
+    }
+}
+
+// A marker of the markup, and where what stands for it begins in the
+// rendering once every marker before it has changed the length by its
+// replacement.
+struct Marker
+{
+    qsizetype at = 0;
+    MarkerMatch match;
+    qsizetype renderedAt = 0;
+
+    qsizetype end() const { return at + match.extent; }
+    qsizetype renderedEnd() const { return renderedAt + replacementLength(match); }
 };
 
-Reference render(QStringView markup)
+// The markers from the start of the text on, as MatchMarker finds them: a
+// marker's extent is not examined again.
+std::vector<Marker> markersOf(QStringView markup)
 {
-    Reference out;
-    const auto append = [&](QStringView part) {
-        out.text += part;
-        out.paragraphs += part.count(ParagraphBreak);
-    };
-    // A colour holds from its label to the next colour marker's label.
-    const auto closeColour = [&] {
-        if (!out.colours.isEmpty())
-            out.colours.back().length = out.text.size() - out.colours.back().start;
-    };
-
-    qsizetype copied = 0;
-    // A marker begins with an escape; checkMatch confirms that nothing else
-    // matches.
-    for (qsizetype pos = 0; (pos = markup.indexOf(Markers::Escape, pos)) >= 0;) {
+    std::vector<Marker> markers;
+    qsizetype shift = 0;
+    for (qsizetype pos = 0; pos < markup.size();) {
         const MarkerMatch match = MatchMarker(markup, pos);
         if (match.kind == MarkerKind::None) {
             ++pos;
             continue;
         }
         FUZZ_CHECK(match.extent >= 1 && pos + match.extent <= markup.size());
-        append(markup.sliced(copied, pos - copied));
-        ++out.replacements;
-        out.lastReplacement = out.text.size();
+        markers.push_back({pos, match, pos + shift});
+        shift += replacementLength(match) - match.extent;
+        pos += match.extent;
+    }
+    return markers;
+}
+
+// The rendering is as long as the markup, changed by each marker's
+// replacement; between the replacements stands the text outside markers, in
+// order; and each replacement is what its marker stands for.
+void checkText(QStringView markup, const std::vector<Marker> &markers, QStringView rendered)
+{
+    qsizetype change = 0;
+    for (const Marker &marker : markers)
+        change += replacementLength(marker.match) - marker.match.extent;
+    FUZZ_CHECK(rendered.size() == markup.size() + change);
+
+    qsizetype plain = 0;
+    qsizetype renderedPlain = 0;
+    // The lengths put the text before a marker just in front of its
+    // replacement.
+    const auto checkPlain = [&](qsizetype upTo) {
+        FUZZ_CHECK(rendered.sliced(renderedPlain, upTo - plain) ==
+                   markup.sliced(plain, upTo - plain));
+    };
+    for (const Marker &marker : markers) {
+        checkPlain(marker.at);
+        const MarkerMatch &match = marker.match;
+        const QStringView replacement =
+            rendered.sliced(marker.renderedAt, replacementLength(match));
         switch (match.kind) {
-        case MarkerKind::LeftJustify:
-            out.alignments.emplace_back(out.paragraphs, Alignment::Left);
-            break;
-        case MarkerKind::RightJustify:
-            out.alignments.emplace_back(out.paragraphs, Alignment::Right);
-            break;
-        case MarkerKind::Center:
-            out.alignments.emplace_back(out.paragraphs, Alignment::Center);
-            break;
-        case MarkerKind::Colour:
-            closeColour();
-            out.colours.append(
-                {out.text.size(), 0, colourValue(match.red, match.green, match.blue)});
-            append(Markers::colourLabel(match.red, match.green, match.blue));
-            break;
-        case MarkerKind::LineBreak:
-            append(u"\r");
-            break;
-        case MarkerKind::Paragraph:
-            append(u"\r\r");
-            break;
-        case MarkerKind::PageBreak:
-            append(u"\r");
-            append(Markers::PageBreakLine);
-            append(u"\r");
-            break;
-        case MarkerKind::None:
+        case MarkerKind::Colour: {
+            // "(R:" red ",G:" green ",B:" blue ") ", the texts as written.
+            const qsizetype green = 6 + match.red.size();
+            const qsizetype blue = green + 3 + match.green.size();
+            FUZZ_CHECK(replacement.first(3) == u"(R:");
+            FUZZ_CHECK(replacement.sliced(3, match.red.size()) == match.red);
+            FUZZ_CHECK(replacement.sliced(green - 3, 3) == u",G:");
+            FUZZ_CHECK(replacement.sliced(green, match.green.size()) == match.green);
+            FUZZ_CHECK(replacement.sliced(blue - 3, 3) == u",B:");
+            FUZZ_CHECK(replacement.sliced(blue, match.blue.size()) == match.blue);
+            FUZZ_CHECK(replacement.last(2) == u") ");
             break;
         }
-        pos += match.extent;
-        copied = pos;
+        case MarkerKind::LineBreak:
+            FUZZ_CHECK(replacement == u"\r");
+            break;
+        case MarkerKind::Paragraph:
+            FUZZ_CHECK(replacement == u"\r\r");
+            break;
+        case MarkerKind::PageBreak:
+            FUZZ_CHECK(replacement.front() == ParagraphBreak &&
+                       replacement.back() == ParagraphBreak);
+            FUZZ_CHECK(replacement.sliced(1).chopped(1) == Markers::PageBreakLine);
+            break;
+        default:
+            FUZZ_CHECK(replacement.isEmpty());
+            break;
+        }
+        plain = marker.end();
+        renderedPlain = marker.renderedEnd();
     }
-    append(markup.sliced(copied));
-    closeColour();
-    return out;
+    checkPlain(markup.size());
 }
 
-// Touching runs of one colour merged: runs compare by the colour that each
-// character gets, however they are cut.
-QList<ColourRun> merged(const QList<ColourRun> &runs)
+// One colour run per colour marker: from the marker's label to the next
+// colour marker's label, or to the end of the text.
+void checkColours(const PreviewRendering &rendering, const std::vector<Marker> &markers)
 {
-    QList<ColourRun> result;
-    for (const ColourRun &run : runs) {
-        if (!result.isEmpty() && result.back().colour == run.colour &&
-            result.back().start + result.back().length == run.start)
-            result.back().length += run.length;
-        else
-            result.append(run);
+    std::vector<const Marker *> colours;
+    for (const Marker &marker : markers)
+        if (marker.match.kind == MarkerKind::Colour)
+            colours.push_back(&marker);
+    FUZZ_CHECK(std::size_t(rendering.colours.size()) == colours.size());
+    const auto component = [](QStringView text) {
+        return std::uint32_t(colourComponentValue(text));
+    };
+    for (std::size_t k = 0; k < colours.size(); ++k) {
+        const ColourRun &run = rendering.colours[qsizetype(k)];
+        const MarkerMatch &match = colours[k]->match;
+        const qsizetype end =
+            k + 1 < colours.size() ? colours[k + 1]->renderedAt : rendering.text.size();
+        FUZZ_CHECK(run.start == colours[k]->renderedAt);
+        FUZZ_CHECK(run.start + run.length == end);
+        FUZZ_CHECK(run.colour == component(match.red) + 256 * component(match.green) +
+                                     65536 * component(match.blue));
     }
-    return result;
 }
 
-void checkColours(const PreviewRendering &rendering, const Reference &reference)
+// Paragraph by paragraph, each takes the alignment of the last justification
+// marker in it or before it; a marker's paragraph is the number of CRs that
+// stand before its place in the rendering.
+void checkAlignments(const PreviewRendering &rendering, const std::vector<Marker> &markers)
 {
-    qsizetype end = 0;
-    for (const ColourRun &run : rendering.colours) {
-        FUZZ_CHECK(run.start >= end && run.length > 0);
-        FUZZ_CHECK(run.start + run.length <= rendering.text.size());
-        end = run.start + run.length;
-    }
-    FUZZ_CHECK(merged(rendering.colours) == merged(reference.colours));
-}
-
-// Compared paragraph by paragraph: a run's alignment holds up to the next
-// run, and of two markers in one paragraph the later decides.
-void checkAlignments(const PreviewRendering &rendering, const Reference &reference)
-{
+    const QStringView rendered = rendering.text;
+    const qsizetype paragraphs = rendered.count(ParagraphBreak);
     qsizetype previous = 0;
     for (const AlignmentRun &run : rendering.alignments) {
-        FUZZ_CHECK(run.paragraph >= previous && run.paragraph <= reference.paragraphs);
+        FUZZ_CHECK(run.paragraph >= previous && run.paragraph <= paragraphs);
         previous = run.paragraph;
     }
 
-    std::optional<Alignment> rendered;
-    std::optional<Alignment> expected;
+    std::vector<std::pair<qsizetype, Alignment>> expected;
+    qsizetype counted = 0;
+    qsizetype paragraph = 0;
+    for (const Marker &marker : markers) {
+        const std::optional<Alignment> alignment = alignmentOf(marker.match.kind);
+        if (!alignment)
+            continue;
+        paragraph += rendered.sliced(counted, marker.renderedAt - counted).count(ParagraphBreak);
+        counted = marker.renderedAt;
+        expected.emplace_back(paragraph, *alignment);
+    }
+
+    std::optional<Alignment> renderedAlignment;
+    std::optional<Alignment> expectedAlignment;
     qsizetype nextRun = 0;
     std::size_t nextMarker = 0;
-    for (qsizetype paragraph = 0; paragraph <= reference.paragraphs; ++paragraph) {
+    for (qsizetype p = 0; p <= paragraphs; ++p) {
         while (nextRun < rendering.alignments.size() &&
-               rendering.alignments[nextRun].paragraph == paragraph)
-            rendered = rendering.alignments[nextRun++].alignment;
-        while (nextMarker < reference.alignments.size() &&
-               reference.alignments[nextMarker].first == paragraph)
-            expected = reference.alignments[nextMarker++].second;
-        FUZZ_CHECK(rendered == expected);
+               rendering.alignments[nextRun].paragraph == p)
+            renderedAlignment = rendering.alignments[nextRun++].alignment;
+        while (nextMarker < expected.size() && expected[nextMarker].first == p)
+            expectedAlignment = expected[nextMarker++].second;
+        FUZZ_CHECK(renderedAlignment == expectedAlignment);
     }
 }
 
@@ -278,18 +349,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const PreviewRendering rendering = RenderPreview(markup);
     FUZZ_CHECK(markup == before);
 
-    const Reference reference = render(markup);
-    FUZZ_CHECK(rendering.text == reference.text);
-    if (reference.replacements == 0)
+    const std::vector<Marker> markers = markersOf(markup);
+    checkText(markup, markers, rendering.text);
+    if (markers.empty())
         FUZZ_CHECK(rendering.text == markup && !rendering.caret);
-    checkColours(rendering, reference);
-    checkAlignments(rendering, reference);
+    checkColours(rendering, markers);
+    checkAlignments(rendering, markers);
 
-    FUZZ_CHECK(rendering.caret.has_value() == (reference.replacements > 0));
-    if (rendering.caret) {
-        FUZZ_CHECK(*rendering.caret >= 0 && *rendering.caret <= rendering.text.size());
+    // The caret goes just after the first character of the last replacement.
+    FUZZ_CHECK(rendering.caret.has_value() == !markers.empty());
+    if (rendering.caret)
         FUZZ_CHECK(*rendering.caret ==
-                   std::min(reference.lastReplacement + 1, rendering.text.size()));
-    }
+                   std::min(markers.back().renderedAt + 1, rendering.text.size()));
     return 0;
 }

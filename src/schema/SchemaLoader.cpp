@@ -343,18 +343,21 @@ LoadResult loadSchemaFile(const QString &path, const QStringList &fontList)
     return loadSchemaBytes(bytes, fontList);
 }
 
-void applyLoad(const LoadResult &result, const QStringList &fontList, SchemaDocument &document)
+void applyLoad(const LoadResult &result, LoadTarget &target)
 {
-    for (qsizetype i = 0; i < result.sections.size(); ++i) {
-        const SectionResult &section = result.sections[i];
-        LanguageEntry &entry = document.entries[std::size_t(i)];
+    // Each section writes its parts in the order the file gives them, so that
+    // one that does not fit stops where it always has.
+    for (qsizetype i = 0; i < result.sections.size() && i < qsizetype(LanguageCount); ++i) {
+        const SectionResult &section = result.sections.at(i);
+        const Language language = languageAt(int(i));
         if (section.fontIndex)
-            document.fontName = fontList[*section.fontIndex];
+            target.selectFont(*section.fontIndex);
         else if (section.fontName)
-            document.fontName = *section.fontName;
+            target.setFontName(*section.fontName);
         if (section.title)
-            entry.title = *section.title;
-        if (section.body)
-            entry.body = *section.body;
+            target.setTitle(language, *section.title);
+        if (!section.body)
+            return;
+        target.setBody(language, *section.body);
     }
 }

@@ -5,6 +5,7 @@
 // order in which loading writes it, so that a section that does not fit
 // stops loading at the same point as it always has.
 
+#include "schema/LoadTarget.h"
 #include "schema/SchemaDocument.h"
 
 #include <QByteArrayView>
@@ -80,7 +81,6 @@ LoadResult loadSchemaBytes(QByteArrayView bytes, const QStringList &fontList);
 // waits on a FIFO or a device.
 LoadResult loadSchemaFile(const QString &path, const QStringList &fontList);
 
-// Writes a load's result into a document, as the window writes it into its
-// controls: the font becomes the list's spelling of it, or the file's when
-// the list lacks it.
-void applyLoad(const LoadResult &result, const QStringList &fontList, SchemaDocument &document);
+// Writes a load's result into the window's controls or a document, section
+// by section: the font, the title, the body, as far as each section got.
+void applyLoad(const LoadResult &result, LoadTarget &target);

@@ -13,6 +13,7 @@
 #include "ui/TabControl.h"
 #include "ui/Twips.h"
 #include "ui/WindowAccessible.h"
+#include "ui/WindowLayout.h"
 #include "ui/WindowServices.h"
 #include "ui/WrapButton.h"
 
@@ -39,59 +40,117 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr QStringView Caption = u"The Scrivant by Tallowmark[*]";
-constexpr int ClientWidth = 6315;
-constexpr int ClientHeight = 7065;
 constexpr qreal CaptionPointSize = 8;
-// The tab control's two rows of tabs; the pages' controls start below them.
-constexpr int TabRows = 2;
-constexpr int TabRowHeight = 360;
-
-constexpr std::array<QStringView, 5> FontList = {u"Papyrus14", u"Papyrus20", u"SmallFont10",
-                                                 u"MediumFont14", u"MediumFont16"};
-constexpr QStringView InitialFont = u"Font";
-constexpr QStringView InitialColourBox = u"0";
-constexpr QStringView PreviewToolTip = u"This is what your text will look like in-game";
-
-constexpr std::array<QStringView, LanguageCount> CopyToolTips = {
-    u"This copies the text currently in English to the French, German and Italian sections.",
-    u"This copies the text currently in French to the English, German and Italian sections.",
-    u"This copies the text currently in German to the French, English and Italian sections.",
-    u"This copies the text currently in Italian to the French, German and English sections.",
-};
-
-constexpr std::array<QStringView, 3> ColourLetters = {u"R", u"G", u"B"};
-constexpr std::array<QStringView, 3> ColourNames = {u"Red", u"Green", u"Blue"};
-
-// Places in the focus order, as the Tab key walks it. Labels and the frame
-// hold places too but never take the focus, so they are left out.
-constexpr int TxtLocFocus = 1;
-constexpr int TabMainFocus = 3;
-constexpr int EditingBoxFocus = 4; // + language
-constexpr int PreviewBoxFocus = 8; // + language
-constexpr int TxtNameFocus = 12;
-constexpr int CboFontFocus = 39;
-constexpr int CmdLoadFocus = 40;
-constexpr int CmdSaveFocus = 41;
-constexpr int TxtColorFocus = 42; // + 6 * language + component
-constexpr int CmdCopyFocus = 70;  // + language
-constexpr int CmdLocFocus = 74;
-constexpr std::array<int, LanguageCount> CmdLeftJusFocus = {14, 29, 33, 37};
-constexpr std::array<int, LanguageCount> CmdRightJusFocus = {18, 27, 31, 35};
-constexpr std::array<int, LanguageCount> CmdCentFocus = {17, 28, 32, 36};
-constexpr std::array<int, LanguageCount> CmdColorFocus = {19, 26, 30, 34};
-constexpr std::array<int, LanguageCount> CmdOKFocus = {68, 69, 67, 66};
-constexpr std::array<int, LanguageCount> TxtTitleFocus = {16, 21, 23, 25};
-
-QString objectNameAt(QStringView name, int index)
-{
-    return name.toString() + u'_' + QString::number(index);
-}
 
 // A single-line box keeps whatever it is given: a title, folder, name or font
 // longer than Qt's default cap would otherwise be cut, and saved cut.
 void keepWholeTexts(QLineEdit *box)
 {
     box->setMaxLength(std::numeric_limits<int>::max());
+}
+
+// The control that the window's table made under that name inside parent.
+template <typename T> T *madeControl(const QWidget *parent, const QString &name)
+{
+    T *control = parent->findChild<T *>(name);
+    Q_ASSERT(control);
+    return control;
+}
+
+QComboBox *makeFontBox(const ControlLayout &control, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setEditable(true);
+    // Typed text is a font name of its own: it is neither completed from
+    // the list nor added to it.
+    box->setCompleter(nullptr);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    for (QStringView font : FontList)
+        box->addItem(font.toString());
+    box->setCurrentIndex(-1);
+    box->setEditText(control.caption.toString());
+    // The edit box inside takes the typing: it bears the box's name too,
+    // rather than none.
+    box->lineEdit()->setAccessibleName(control.accessibleName.toString());
+    keepWholeTexts(box->lineEdit());
+    return box;
+}
+
+// Makes one control of the window's table, for the page of language, inside
+// parent at geometry.
+QWidget *makeControl(const ControlLayout &control, Language language, QWidget *parent,
+                     const QRect &geometry)
+{
+    const QString caption = control.caption.toString();
+    QWidget *made = nullptr;
+    switch (control.kind) {
+    case ControlKind::Frame:
+        made = new QGroupBox(caption, parent);
+        break;
+    case ControlKind::Label:
+        made = new QLabel(caption, parent);
+        break;
+    case ControlKind::TextBox: {
+        auto *box = new QLineEdit(caption, parent);
+        keepWholeTexts(box);
+        made = box;
+        break;
+    }
+    case ControlKind::ColourBox:
+        made = new QLineEdit(caption, parent);
+        break;
+    case ControlKind::Button:
+        made = new QPushButton(caption, parent);
+        break;
+    case ControlKind::FlagButton:
+        made = new FlagButton(caption, parent);
+        break;
+    case ControlKind::WrapButton:
+        made = new WrapButton(caption, parent);
+        break;
+    case ControlKind::ComboBox:
+        made = makeFontBox(control, parent);
+        break;
+    case ControlKind::TabControl:
+        made = new TabControl(TabRows, twipsRect(parent, 0, 0, 0, TabRowHeight).height(), parent);
+        break;
+    case ControlKind::RichTextBox:
+        made = new RichTextBox(arrayIndex(control.index, language), parent);
+        break;
+    }
+    made->setObjectName(objectNameOf(control, language));
+    made->setGeometry(geometry);
+    if (const QStringView toolTip = control.toolTip[language]; !toolTip.isEmpty())
+        made->setToolTip(toolTip.toString());
+    if (!control.accessibleName.isEmpty())
+        made->setAccessibleName(accessibleNameOf(control, language));
+    if (control.state == InitialState::Disabled)
+        made->setEnabled(false);
+    return made;
+}
+
+// Makes, in the table's order, each control for which parentOf gives a
+// container, for the page of language and at the place that placeOf turns
+// into pixels inside it. Then each label names its buddy, and the controls
+// that lie on top are lifted above the others.
+template <typename ParentOf, typename PlaceOf>
+void makeControls(Language language, const ParentOf &parentOf, const PlaceOf &placeOf)
+{
+    for (const ControlLayout &control : WindowControls) {
+        if (QWidget *parent = parentOf(control.container))
+            makeControl(control, language, parent, placeOf(parent, control.place));
+    }
+    for (const ControlLayout &control : WindowControls) {
+        const QWidget *parent = parentOf(control.container);
+        if (!parent)
+            continue;
+        if (!control.buddy.isEmpty()) {
+            madeControl<QLabel>(parent, objectNameOf(control, language))
+                ->setBuddy(madeControl<QWidget>(parent, buddyNameOf(control, language)));
+        }
+        if (control.stacking == Stacking::OnTop)
+            madeControl<QWidget>(parent, objectNameOf(control, language))->raise();
+    }
 }
 
 // What a screen reader tells of an editing box: its tool tip and, under it,
@@ -490,23 +549,7 @@ void frmMain::Load(const QString &SchemaName, const QString &filename)
         fontList.append(cboFont->itemText(item));
     const QString path = schemaFilePath(filename, SchemaName);
     const LoadResult result = loadSchemaFile(path, fontList);
-
-    // Each section writes its font, title and body in the order the file
-    // gives them, so that one that does not fit stops where it always has.
-    for (qsizetype i = 0; i < result.sections.size() && i < qsizetype(LanguageCount); ++i) {
-        const SectionResult &section = result.sections.at(i);
-        if (section.fontIndex) {
-            cboFont->setCurrentIndex(int(*section.fontIndex));
-        } else if (section.fontName) {
-            // A font the list lacks stands in the box as the file spells it.
-            cboFont->setCurrentIndex(-1);
-            cboFont->setEditText(*section.fontName);
-        }
-        if (section.title)
-            txtTitle[std::size_t(i)]->setText(*section.title);
-        if (section.body)
-            rtbText[std::size_t(i)]->setText(*section.body);
-    }
+    applyLoad(result, *this);
     if (result.failed) {
         m_services->showMessage(this, MessageTitle.toString(), LoadFailedMessage.toString(),
                                 result.detail);
@@ -514,6 +557,28 @@ void frmMain::Load(const QString &SchemaName, const QString &filename)
     }
     m_currentFile = QFileInfo(path).canonicalFilePath();
     markUnchanged();
+}
+
+void frmMain::selectFont(qsizetype index)
+{
+    cboFont->setCurrentIndex(int(index));
+}
+
+void frmMain::setFontName(const QString &name)
+{
+    // A font the list lacks stands in the box as the file spells it.
+    cboFont->setCurrentIndex(-1);
+    cboFont->setEditText(name);
+}
+
+void frmMain::setTitle(Language language, const QString &title)
+{
+    txtTitle[std::size_t(indexOf(language))]->setText(title);
+}
+
+void frmMain::setBody(Language language, const QString &body)
+{
+    rtbText[std::size_t(editingBoxIndex(language))]->setText(body);
 }
 
 // The folder and name of a schema file, as the chooser splits a path: the

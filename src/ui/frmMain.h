@@ -7,6 +7,7 @@
 
 #include "markup/Commands.h"
 #include "markup/Language.h"
+#include "schema/LoadTarget.h"
 #include "schema/SchemaDocument.h"
 
 #include <QWidget>
@@ -25,7 +26,7 @@ class RichTextBox;
 class TabControl;
 class WindowServices;
 
-class frmMain : public QWidget
+class frmMain : public QWidget, private LoadTarget
 {
     Q_OBJECT
 
@@ -79,6 +80,12 @@ private:
     void cmdCopy_Click(int Index);
     void rtbText_KeyPress(int Index, int &code);
     void rtbText_Change(int Index);
+
+    // What Load writes, through the same seam as a load into a document.
+    void selectFont(qsizetype index) override;
+    void setFontName(const QString &name) override;
+    void setTitle(Language language, const QString &title) override;
+    void setBody(Language language, const QString &body) override;
 
     void justify(Justification justification, int Index);
     // Zooms the text of both boxes of the page in front by steps points; 0

@@ -2,6 +2,7 @@
 // it: whether it fails, how many sections it gives, and what a document with
 // known contents holds after the load is applied to it.
 
+#include "schema/DocumentLoadTarget.h"
 #include "schema/SchemaFile.h"
 #include "schema/SchemaLoader.h"
 #include "schema/Windows1252.h"
@@ -256,7 +257,8 @@ void TestBadFiles::load()
     QCOMPARE(result.detail, detail);
 
     SchemaDocument document = prior();
-    applyLoad(result, FontList, document);
+    DocumentLoadTarget into(document, FontList);
+    applyLoad(result, into);
     QCOMPARE(document.schemaName, expected.schemaName);
     QCOMPARE(document.folder, expected.folder);
     QCOMPARE(document.fontName, expected.fontName);
@@ -346,7 +348,8 @@ void TestBadFiles::whatIsNoSchemaFileIsRefused()
     QCOMPARE(result.detail,
              reason.isEmpty() ? detail : u"Could not read "_s + path + u": "_s + reason + u'.');
     SchemaDocument document = prior();
-    applyLoad(result, FontList, document);
+    DocumentLoadTarget into(document, FontList);
+    applyLoad(result, into);
     QCOMPARE(document, prior());
 }
 

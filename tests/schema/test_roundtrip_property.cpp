@@ -8,6 +8,7 @@
 // message, writing nothing.
 
 #include "markup/Markers.h"
+#include "schema/DocumentLoadTarget.h"
 #include "schema/SchemaFile.h"
 #include "schema/SchemaLoader.h"
 #include "schema/SchemaMarkers.h"
@@ -316,7 +317,8 @@ void TestRoundtripProperty::randomDocumentsComeBack()
             return fail(u"did not load: "_s + result.detail);
 
         SchemaDocument loaded = prior;
-        applyLoad(result, FontList, loaded);
+        DocumentLoadTarget into(loaded, FontList);
+        applyLoad(result, into);
         const SchemaDocument expected = expectedAfterLoad(document, prior);
         if (loaded != expected)
             return fail(difference(loaded, expected));

@@ -2,6 +2,7 @@
 // the code page, and loading with every outcome it defines.
 
 #include "markup/Markers.h"
+#include "schema/DocumentLoadTarget.h"
 #include "schema/SchemaFile.h"
 #include "schema/SchemaLoader.h"
 #include "schema/Windows1252.h"
@@ -384,8 +385,8 @@ void TestSchema::unstorableTextIsRefused()
         SchemaDocument back = document;
         for (LanguageEntry &entry : back.entries)
             entry = {u"other"_s, u"other"_s};
-        applyLoad(loadSchemaFile(schemaFilePath(dir.path(), document.schemaName), FontList),
-                  FontList, back);
+        DocumentLoadTarget into(back, FontList);
+        applyLoad(loadSchemaFile(schemaFilePath(dir.path(), document.schemaName), FontList), into);
         QCOMPARE(back, document);
         return;
     }
@@ -523,7 +524,8 @@ void TestSchema::roundTrip()
     SchemaDocument back;
     back.folder = document.folder;
     back.schemaName = document.schemaName;
-    applyLoad(loaded, FontList, back);
+    DocumentLoadTarget into(back, FontList);
+    applyLoad(loaded, into);
     QCOMPARE(back, document);
 }
 
@@ -681,7 +683,8 @@ void TestSchema::loadCases()
     document.fontName = u"Font"_s;
     for (int i = 0; i < 4; ++i)
         document.entries[i] = {u"t"_s + QString::number(i), u"b"_s + QString::number(i)};
-    applyLoad(result, FontList, document);
+    DocumentLoadTarget into(document, FontList);
+    applyLoad(result, into);
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(document.entries[i].title, titles[i]);
         QCOMPARE(document.entries[i].body, bodies[i]);
@@ -705,7 +708,8 @@ void TestSchema::malformedSectionStopsAtItsLanguage()
     SchemaDocument document;
     document.entry(Language::German).body = u"kept"_s;
     document.entry(Language::Italian) = {u"it title"_s, u"it body"_s};
-    applyLoad(result, FontList, document);
+    DocumentLoadTarget into(document, FontList);
+    applyLoad(result, into);
     QCOMPARE(document.fontName, u"SmallFont10"_s);
     QCOMPARE(document.entry(Language::English).body, u"en"_s);
     QCOMPARE(document.entry(Language::French).body, u"fr"_s);
@@ -743,8 +747,8 @@ void TestSchema::loadingLeavesNameAndFolder()
     SchemaDocument document;
     document.folder = u"/somewhere"_s;
     document.schemaName = u"other"_s;
-    applyLoad(loadSchemaFile(QStringLiteral(SCRIVANT_TEST_DATA "/intro.sch"), FontList), FontList,
-              document);
+    DocumentLoadTarget into(document, FontList);
+    applyLoad(loadSchemaFile(QStringLiteral(SCRIVANT_TEST_DATA "/intro.sch"), FontList), into);
     QCOMPARE(document.folder, u"/somewhere"_s);
     QCOMPARE(document.schemaName, u"other"_s);
     QCOMPARE(document.entry(Language::English).title, u"Welcome"_s);

@@ -3,6 +3,7 @@
 // brings to the front, the window's role, the font box's name whatever it
 // holds, and the faults of the editing box's markers in its description.
 
+#include "FakeServices.h"
 #include "ui/RichTextBox.h"
 #include "ui/TabControl.h"
 #include "ui/WindowServices.h"
@@ -29,23 +30,6 @@ const QStringList TabCaptions = {u"English"_s,       u"French"_s,         u"Germ
                                  u"German Parsed"_s, u"Italian Parsed"_s};
 const QString EditingToolTip = u"Type your text here. This text will be modified and saved to "
                                u"the schema file. You may add special syntax here manually."_s;
-
-// Answers every dialog at once without showing it; none is expected here.
-class QuietServices : public WindowServices
-{
-public:
-    using WindowServices::showMessage;
-    void showMessage(QWidget *, const QString &, const QString &text, const QString &) override
-    {
-        shown.append(text);
-    }
-    SaveChangesAnswer askSaveChanges(QWidget *) override { return SaveChangesAnswer::Discard; }
-    bool askDiscardAndLoad(QWidget *, const QString &) override { return false; }
-    bool askReplace(QWidget *, const QString &) override { return false; }
-    RestoreAnswer askRestore(QWidget *, const QString &) override { return RestoreAnswer::Discard; }
-
-    QStringList shown;
-};
 
 QAccessibleInterface *accessibleOf(QObject *object)
 {
@@ -115,7 +99,7 @@ private:
     // The data folder of every window here: recovery copies stay out of the
     // user's own.
     QTemporaryDir m_data;
-    std::unique_ptr<QuietServices> m_services;
+    std::unique_ptr<FakeServices> m_services;
     std::unique_ptr<frmMain> m_window;
 };
 
@@ -127,7 +111,7 @@ void TestAccessibility::initTestCase()
 
 void TestAccessibility::init()
 {
-    m_services = std::make_unique<QuietServices>();
+    m_services = std::make_unique<FakeServices>();
     m_window = std::make_unique<frmMain>(m_services.get());
     m_window->show();
     m_window->activateWindow();
@@ -136,7 +120,7 @@ void TestAccessibility::init()
 
 void TestAccessibility::cleanup()
 {
-    QVERIFY2(m_services->shown.isEmpty(), qPrintable(m_services->shown.join(u'\n')));
+    QCOMPARE(m_services->messageTexts() + m_services->asked, QStringList());
     m_window.reset();
     m_services.reset();
 }

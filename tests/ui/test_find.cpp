@@ -3,6 +3,7 @@
 // pages, F3 and Shift+F3, the options, Replace and Replace All with one undo
 // step per box, and markers that are never matched or changed in part.
 
+#include "FakeServices.h"
 #include "ui/RichTextBox.h"
 #include "ui/TabControl.h"
 #include "ui/WindowServices.h"
@@ -26,25 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Remembers every question and message the window would show; find and
-// replace show none.
-class QuietServices : public WindowServices
-{
-public:
-    using WindowServices::showMessage;
-    void showMessage(QWidget *, const QString &, const QString &text, const QString &) override
-    {
-        shown.append(text);
-    }
-    SaveChangesAnswer askSaveChanges(QWidget *) override
-    {
-        shown.append(u"save changes?"_s);
-        return SaveChangesAnswer::Discard;
-    }
-
-    QStringList shown;
-};
 
 const QStringList LanguageNames = {u"English"_s, u"French"_s, u"German"_s, u"Italian"_s};
 
@@ -116,7 +98,7 @@ private:
     QMap<QString, QRect> places() const;
 
     QTemporaryDir m_home;
-    std::unique_ptr<QuietServices> m_services;
+    std::unique_ptr<FakeServices> m_services;
     std::unique_ptr<frmMain> m_window;
 };
 
@@ -129,7 +111,7 @@ void TestFind::initTestCase()
 
 void TestFind::init()
 {
-    m_services = std::make_unique<QuietServices>();
+    m_services = std::make_unique<FakeServices>();
     m_window = std::make_unique<frmMain>(m_services.get());
     m_window->show();
     activateWindow();
@@ -138,7 +120,7 @@ void TestFind::init()
 void TestFind::cleanup()
 {
     if (m_services)
-        QCOMPARE(m_services->shown, QStringList());
+        QCOMPARE(m_services->messageTexts() + m_services->asked, QStringList());
     m_window.reset();
     m_services.reset();
 }

@@ -3,6 +3,7 @@
 // messages of failed commands, the schema location chooser, the question
 // before closing a changed window, undo, and the tab strip.
 
+#include "FakeServices.h"
 #include "TinyFileSystem.h"
 #include "schema/SchemaFile.h"
 #include "ui/CommandLine.h"
@@ -46,70 +47,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Answers the window's dialogs the way a test tells it to, and remembers
-// every message it was shown.
-class FakeServices : public WindowServices
-{
-public:
-    struct Message
-    {
-        QString title;
-        QString text;
-        friend bool operator==(const Message &, const Message &) = default;
-    };
-
-    using WindowServices::showMessage;
-    void showMessage(QWidget *, const QString &title, const QString &text,
-                     const QString &detail) override
-    {
-        messages.append({title, text});
-        details.append(detail);
-    }
-    SaveChangesAnswer askSaveChanges(QWidget *) override
-    {
-        ++questions;
-        return answer;
-    }
-    bool askDiscardAndLoad(QWidget *, const QString &schemaName) override
-    {
-        asked.append(discardAndLoadQuestion(schemaName));
-        return discardAndLoad;
-    }
-    bool askReplace(QWidget *, const QString &schemaName) override
-    {
-        asked.append(replaceQuestion(schemaName));
-        return replace;
-    }
-    RestoreAnswer askRestore(QWidget *, const QString &text) override
-    {
-        asked.append(text);
-        return restore;
-    }
-    QString chooseSchemaFile(QWidget *, const QString &folder, const QString &name) override
-    {
-        ++choices;
-        choiceStarts.append(folder + u'|' + name);
-        return chosen;
-    }
-
-    QList<Message> messages;
-    QStringList details; // the informative text under each message
-    QStringList asked;   // every question, as its box would word it
-    bool discardAndLoad = false;
-    bool replace = false;
-    RestoreAnswer restore = RestoreAnswer::Discard;
-    SaveChangesAnswer answer = SaveChangesAnswer::Cancel;
-    int questions = 0;
-    QString chosen;
-    int choices = 0;
-    QStringList choiceStarts; // "folder|name" the chooser opened with, each time
-};
-
-char *toString(const FakeServices::Message &message)
-{
-    return QTest::toString(u"(\""_s + message.title + u"\", \""_s + message.text + u"\")"_s);
-}
 
 // Answers the real modal dialogs as they open, in the order given; any other
 // dialog that opens is rejected and remembered, so that a test never hangs.

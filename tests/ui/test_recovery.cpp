@@ -5,6 +5,7 @@
 // changes, goes with a save, fails to be written without a word, and is
 // written while typing goes on; several copies are offered newest first.
 
+#include "FakeServices.h"
 #include "RecoveryFixture.h"
 #include "schema/RecoveryCopy.h"
 #include "schema/RecoverySlot.h"
@@ -36,46 +37,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int ChildTimeoutMs = 60000;
-
-// Answers the window's dialogs and remembers each; the offers of recovery
-// copies are answered in turn from answers, with Discard once it runs out.
-class AnsweringServices : public WindowServices
-{
-public:
-    void showMessage(QWidget *, const QString &, const QString &text, const QString &) override
-    {
-        messages.append(text);
-    }
-    SaveChangesAnswer askSaveChanges(QWidget *) override
-    {
-        asked.append(SaveChangesQuestion.toString());
-        return SaveChangesAnswer::Cancel;
-    }
-    bool askDiscardAndLoad(QWidget *, const QString &schemaName) override
-    {
-        asked.append(discardAndLoadQuestion(schemaName));
-        return false;
-    }
-    bool askReplace(QWidget *, const QString &schemaName) override
-    {
-        asked.append(replaceQuestion(schemaName));
-        return false;
-    }
-    RestoreAnswer askRestore(QWidget *, const QString &text) override
-    {
-        asked.append(text);
-        return answers.isEmpty() ? RestoreAnswer::Discard : answers.takeFirst();
-    }
-    QString chooseSchemaFile(QWidget *, const QString &, const QString &) override
-    {
-        asked.append(ChooserTitle.toString());
-        return {};
-    }
-
-    QStringList messages;
-    QStringList asked;
-    QList<RestoreAnswer> answers;
-};
 
 // A recovery_child process, killed if it still runs when this goes.
 class Child
@@ -279,7 +240,7 @@ void TestRecovery::killedWindowIsOffered()
     const SchemaDocument work = writersWork(u"/home/writer/Schémas/"_s, font);
     SchemaDocument startState;
     {
-        AnsweringServices services;
+        FakeServices services;
         startState = shownBy(frmMain(&services));
     }
 
@@ -290,7 +251,7 @@ void TestRecovery::killedWindowIsOffered()
     QCOMPARE(copies().size(), 1);
     {
         // While its window runs, a copy is no one else's.
-        AnsweringServices services;
+        FakeServices services;
         frmMain other(&services);
         QVERIFY(!other.offerRecovery());
         QCOMPARE(services.asked, QStringList());
@@ -307,8 +268,8 @@ void TestRecovery::killedWindowIsOffered()
     if (QTest::currentTestFailed())
         return;
 
-    AnsweringServices services;
-    services.answers = {answer};
+    FakeServices services;
+    services.restoreAnswers = {answer};
     frmMain window(&services);
     window.show();
     const bool restored = window.offerRecovery();
@@ -326,10 +287,10 @@ void TestRecovery::killedWindowIsOffered()
         QVERIFY(!window.isWindowModified());
         QCOMPARE(copies(), QStringList());
     }
-    QCOMPARE(services.messages, QStringList());
+    QCOMPARE(services.messageTexts(), QStringList());
 
     // Nothing is offered twice.
-    AnsweringServices later;
+    FakeServices later;
     frmMain next(&later);
     QVERIFY(!next.offerRecovery());
     QCOMPARE(later.asked, QStringList());
@@ -361,8 +322,8 @@ void TestRecovery::sessionEndKeepsTheCopy()
     QCOMPARE(child->questions(), QByteArrayList());
 
     QCOMPARE(copies().size(), 1);
-    AnsweringServices services;
-    services.answers = {RestoreAnswer::Restore};
+    FakeServices services;
+    services.restoreAnswers = {RestoreAnswer::Restore};
     frmMain window(&services);
     QVERIFY(window.offerRecovery());
     QCOMPARE(services.asked.size(), 1);
@@ -411,7 +372,7 @@ void TestRecovery::cleanEndLeavesNoCopy()
 
     // Neither a copy nor its lock is left.
     QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList());
-    AnsweringServices services;
+    FakeServices services;
     frmMain window(&services);
     QVERIFY(!window.offerRecovery());
     QCOMPARE(services.asked, QStringList());
@@ -446,7 +407,7 @@ void TestRecovery::copyIsNeverPartial()
 
 void TestRecovery::copyFollowsTheWindow()
 {
-    AnsweringServices services;
+    FakeServices services;
     frmMain window(&services);
     window.show();
     QSignalSpy written(keeperOf(window), &RecoveryKeeper::writeFinished);
@@ -466,19 +427,19 @@ void TestRecovery::copyFollowsTheWindow()
     QTest::keyClick(title, Qt::Key_Backspace);
     QVERIFY(!window.isWindowModified());
     QTRY_COMPARE(copies(), QStringList());
-    QCOMPARE(services.messages, QStringList());
+    QCOMPARE(services.messageTexts(), QStringList());
 }
 
 void TestRecovery::restoredWorkStaysChanged()
 {
     // A copy of exactly what a new window shows.
-    AnsweringServices services;
+    FakeServices services;
     RecoveryCopy copy;
     copy.document = shownBy(frmMain(&services));
     copy.writtenAt = QDateTime::currentDateTimeUtc();
     QCOMPARE(RecoverySlot(m_folder).write(copy), std::nullopt);
 
-    services.answers = {RestoreAnswer::Restore};
+    services.restoreAnswers = {RestoreAnswer::Restore};
     frmMain window(&services);
     window.show();
     QVERIFY(window.offerRecovery());
@@ -492,7 +453,7 @@ void TestRecovery::restoredWorkStaysChanged()
     window.findChild<QLineEdit *>(u"txtLoc"_s)->setText(schemas.path());
     window.findChild<QLineEdit *>(u"txtName"_s)->setText(u"restored"_s);
     QTest::mouseClick(window.findChild<QPushButton *>(u"cmdSave"_s), Qt::LeftButton);
-    QCOMPARE(services.messages, QStringList());
+    QCOMPARE(services.messageTexts(), QStringList());
     QVERIFY(QFileInfo::exists(schemas.filePath(u"restored.sch"_s)));
     QVERIFY(!window.isWindowModified());
     QTRY_COMPARE(copies(), QStringList());
@@ -514,8 +475,8 @@ void TestRecovery::severalCopiesNewestFirst()
     const RecoveryCopy &noon = written[0];
     const RecoveryCopy &evening = written[1];
 
-    AnsweringServices services;
-    services.answers = {RestoreAnswer::Discard, RestoreAnswer::Restore};
+    FakeServices services;
+    services.restoreAnswers = {RestoreAnswer::Discard, RestoreAnswer::Restore};
     frmMain window(&services);
     QVERIFY(window.offerRecovery());
     // Once one is restored the rest wait for a later start.
@@ -539,7 +500,7 @@ void TestRecovery::failedWriteIsSilent()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    AnsweringServices services;
+    FakeServices services;
     frmMain window(&services);
     window.show();
     QSignalSpy written(keeperOf(window), &RecoveryKeeper::writeFinished);
@@ -547,7 +508,7 @@ void TestRecovery::failedWriteIsSilent()
     QTest::keyClicks(box, u"Hallo"_s);
     QVERIFY(written.wait(ChildTimeoutMs));
     QCOMPARE(written.takeFirst().at(0).toBool(), false);
-    QCOMPARE(services.messages, QStringList());
+    QCOMPARE(services.messageTexts(), QStringList());
     QCOMPARE(services.asked, QStringList());
     QTest::keyClicks(box, u" Welt"_s);
     QCOMPARE(box->Text(), u"Hallo Welt"_s);
@@ -563,7 +524,7 @@ void TestRecovery::failedWriteIsSilent()
 
 void TestRecovery::typingOnIsWritten()
 {
-    AnsweringServices services;
+    FakeServices services;
     frmMain window(&services);
     window.show();
     QSignalSpy written(keeperOf(window), &RecoveryKeeper::writeFinished);
