@@ -7,7 +7,10 @@
 //   BM_RefreshEmptied  a refresh into an emptied preview box, as after
 //                      loading: the whole rendering written and laid out;
 //   BM_TypeKey         a key typed into an editing box, its preview following
-//                      (second argument 1: with the window's highlighting);
+//                      through the window's refresh (second argument 1: with
+//                      the window's highlighting);
+//   BM_TypeKeyInWindow a key typed into the window's English editing box:
+//                      everything the window does on a key;
 //   BM_Literal         for reference, the renderer run position by position
 //                      on a plain text edit, one whole-text write per marker.
 // The last line printed sums up the medians:
@@ -21,10 +24,13 @@
 #include "ui/MarkupHighlighter.h"
 #include "ui/PreviewRefresh.h"
 #include "ui/RichTextBox.h"
+#include "ui/frmMain.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -141,33 +147,48 @@ void BM_RefreshEmptied(benchmark::State &state)
     }
 }
 
-// A key typed into the middle of the editing box, then taken back with
-// Backspace: every iteration is one key, with the preview refreshed and both
-// boxes laid out. The second argument gives the editing box the window's
-// marker highlighting.
+// Keys typed into the middle of an editing box, each one then taken back
+// with Backspace: every iteration is one key, with the preview refreshed and
+// both boxes laid out.
+void typeKeys(benchmark::State &state, RichTextBox &editing, RichTextBox &preview)
+{
+    editing.setText(workload(state.range(0)));
+    editing.setSelStart(state.range(0) / 2);
+    layOut(editing);
+
+    bool typed = false;
+    for (auto _ : state) {
+        QKeyEvent key(QEvent::KeyPress, typed ? Qt::Key_Backspace : Qt::Key_A, Qt::NoModifier,
+                      typed ? u"\b"_s : u"a"_s);
+        QApplication::sendEvent(&editing, &key);
+        typed = !typed;
+        layOut(editing);
+        layOut(preview);
+    }
+}
+
+// An editing box whose changes refresh its preview box through the refresh
+// that the window runs. The second argument gives the editing box the
+// window's marker highlighting.
 void BM_TypeKey(benchmark::State &state)
 {
     PreviewPair boxes;
     std::optional<MarkupHighlighter> highlighter;
     if (state.range(1))
         highlighter.emplace(boxes.editing.document());
-    const std::array<RichTextBox *, 8> rtbText = {&boxes.editing, nullptr, nullptr, nullptr,
-                                                  &boxes.preview, nullptr, nullptr, nullptr};
     QObject::connect(&boxes.editing, &RichTextBox::Change, &boxes.editing,
-                     [&rtbText](int index) { rtbText_Change(rtbText, index); });
-    boxes.editing.setText(workload(state.range(0)));
-    boxes.editing.setSelStart(state.range(0) / 2);
-    layOut(boxes.editing);
+                     [&boxes] { refreshPreview(boxes.editing, boxes.preview); });
+    typeKeys(state, boxes.editing, boxes.preview);
+}
 
-    bool typed = false;
-    for (auto _ : state) {
-        QKeyEvent key(QEvent::KeyPress, typed ? Qt::Key_Backspace : Qt::Key_A, Qt::NoModifier,
-                      typed ? u"\b"_s : u"a"_s);
-        QApplication::sendEvent(&boxes.editing, &key);
-        typed = !typed;
-        layOut(boxes.editing);
-        layOut(boxes.preview);
-    }
+// The window's English editing box and its preview box, the window handling
+// every change as it always does.
+void BM_TypeKeyInWindow(benchmark::State &state)
+{
+    frmMain window;
+    window.show();
+    typeKeys(state, *window.findChild<RichTextBox *>(u"rtbText_0"_s),
+             *window.findChild<RichTextBox *>(u"rtbText_4"_s));
 }
 
 // The renderer done as the steps read, on a plain text edit: L noted once,
@@ -317,6 +338,11 @@ BENCHMARK(BM_TypeKey)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly();
+BENCHMARK(BM_TypeKeyInWindow)
+    ->Arg(BodyLength)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly();
 // A minute or more for one run: it is run once.
 BENCHMARK(BM_Literal)->Arg(BodyLength)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -374,6 +400,11 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window's recovery copies go to a data folder of the benchmark's own.
+    const QTemporaryDir data;
+    if (!data.isValid())
+        return 1;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     QApplication app(argc, argv);
 
     benchmark::Initialize(&argc, argv);

@@ -1,13 +1,15 @@
 // The marker commands on arbitrary text, caret and flags. Every command
 // changes only the range it reports, inserts the marker it stands for there,
-// leaves the caret inside the new text and moves the flags as the buttons
-// define; what it inserts is recognised by MatchMarker as that marker.
+// leaves the caret inside the new text and moves the flags as the markup
+// tests' table of flag moves says; what it inserts is recognised by
+// MatchMarker as that marker.
 //
 // Input: a flag byte (bits 0 to 3 the flags left, centre, right and colour;
 // bits 4 and 5 how the caret is read; bit 6 the text as UTF-16), eight bytes
 // of caret, three bytes with the lengths of the red, green and blue box texts
 // (0 to 7 each), the box texts, then the text.
 
+#include "FlagTransitions.h"
 #include "FuzzCheck.h"
 #include "FuzzText.h"
 #include "markup/Commands.h"
@@ -130,29 +132,17 @@ void checkInsertion(const Input &input, const MarkupEdit &edit, QStringView mark
     FUZZ_CHECK(match.kind == kind && match.extent == marker.size());
 }
 
-struct JustificationModel
-{
-    bool LanguageFlags::*own;
-    bool LanguageFlags::*offFirst;
-    bool LanguageFlags::*offSecond;
-    QStringView marker;
-    MarkerKind kind;
-};
-
-JustificationModel modelOf(Justification justification)
+MarkerKind kindOf(Justification justification)
 {
     switch (justification) {
     case Justification::Left:
-        return {&LanguageFlags::leftJusOn, &LanguageFlags::rightJusOn, &LanguageFlags::centOn,
-                Markers::LeftJustify, MarkerKind::LeftJustify};
+        return MarkerKind::LeftJustify;
     case Justification::Center:
-        return {&LanguageFlags::centOn, &LanguageFlags::leftJusOn, &LanguageFlags::rightJusOn,
-                Markers::Center, MarkerKind::Center};
+        return MarkerKind::Center;
     case Justification::Right:
         break;
     }
-    return {&LanguageFlags::rightJusOn, &LanguageFlags::leftJusOn, &LanguageFlags::centOn,
-            Markers::RightJustify, MarkerKind::RightJustify};
+    return MarkerKind::RightJustify;
 }
 
 int justificationsOn(const LanguageFlags &flags)
@@ -160,18 +150,23 @@ int justificationsOn(const LanguageFlags &flags)
     return int(flags.leftJusOn) + int(flags.centOn) + int(flags.rightJusOn);
 }
 
+// The move of the markup tests' table for the input's justification flags and
+// the click; the table holds every state and click.
+const JustificationMove &moveFor(const LanguageFlags &flags, Justification justification)
+{
+    LanguageFlags state = flags;
+    state.colorOn = false;
+    for (const JustificationMove &move : JustificationMoves)
+        if (move.before == state && move.click == justification)
+            return move;
+    fuzzFailure("a justification move for every state", __FILE__, __LINE__);
+}
+
 void checkJustify(const Input &input, Justification justification)
 {
-    const JustificationModel model = modelOf(justification);
-    LanguageFlags expected = input.flags;
-    expected.*model.own = !(expected.*model.own);
-    const bool inserts = expected.*model.own;
-    if (inserts) {
-        if (expected.*model.offFirst)
-            expected.*model.offFirst = false;
-        else if (expected.*model.offSecond)
-            expected.*model.offSecond = false;
-    }
+    const JustificationMove &move = moveFor(input.flags, justification);
+    LanguageFlags expected = move.after;
+    expected.colorOn = input.flags.colorOn;
 
     LanguageFlags flags = input.flags;
     const std::optional<MarkupEdit> edit =
@@ -179,22 +174,35 @@ void checkJustify(const Input &input, Justification justification)
     FUZZ_CHECK(flags == expected);
     if (justificationsOn(input.flags) <= 1)
         FUZZ_CHECK(justificationsOn(flags) <= 1);
-    FUZZ_CHECK(edit.has_value() == inserts);
+    FUZZ_CHECK(edit.has_value() == !move.marker.isEmpty());
     if (edit)
-        checkInsertion(input, *edit, model.marker, model.kind);
+        checkInsertion(input, *edit, move.marker, kindOf(justification));
+}
+
+// The colour click of the markup tests' table from the input's colour flag,
+// with the boxes locked: whether it unlocks them shows in what follows.
+const ColourMove &colourMoveFor(const LanguageFlags &flags)
+{
+    for (const ColourMove &move : ColourMoves)
+        if (move.click == ColourButton::Colour && move.colorOn == flags.colorOn && !move.unlocked)
+            return move;
+    fuzzFailure("a colour click for either colour flag", __FILE__, __LINE__);
 }
 
 void checkColour(const Input &input)
 {
+    const ColourMove &move = colourMoveFor(input.flags);
     LanguageFlags expected = input.flags;
-    expected.colorOn = !expected.colorOn;
+    expected.colorOn = move.colorOnAfter;
+
     LanguageFlags flags = input.flags;
     const ColourClick click = colourClick(flags, input.text, input.caret);
     FUZZ_CHECK(flags == expected);
-    FUZZ_CHECK(click.unlockBoxes == flags.colorOn);
-    FUZZ_CHECK(click.insert.has_value() == !flags.colorOn);
+    FUZZ_CHECK(click.unlockBoxes == move.unlockedAfter);
+    FUZZ_CHECK(move.insertion != ColourInsertion::Colour);
+    FUZZ_CHECK(click.insert.has_value() == (move.insertion == ColourInsertion::Reset));
     if (click.insert)
-        checkInsertion(input, *click.insert, Markers::ColourReset, MarkerKind::Colour);
+        checkInsertion(input, *click.insert, WrittenMarkers::Reset, MarkerKind::Colour);
 }
 
 void checkColourOk(const Input &input)
@@ -240,13 +248,13 @@ void checkEnter(const Input &input)
 {
     const qsizetype caret = clamped(input);
     const QStringView before = QStringView(input.text).first(caret);
-    MarkupEdit expected{caret, 0, Markers::LineBreak.toString(), caret + 8};
+    MarkupEdit expected{caret, 0, WrittenMarkers::Br.toString(), caret + 8};
     MarkerKind kind = MarkerKind::LineBreak;
-    if (before.endsWith(Markers::LineBreak)) {
-        expected = {caret - 8, 8, Markers::Paragraph.toString(), caret - 1};
+    if (before.endsWith(WrittenMarkers::Br)) {
+        expected = {caret - 8, 8, WrittenMarkers::P.toString(), caret - 1};
         kind = MarkerKind::Paragraph;
-    } else if (before.endsWith(Markers::Paragraph)) {
-        expected = {caret - 7, 7, Markers::PageBreak.toString(), caret + 1};
+    } else if (before.endsWith(WrittenMarkers::P)) {
+        expected = {caret - 7, 7, WrittenMarkers::Pb.toString(), caret + 1};
         kind = MarkerKind::PageBreak;
     }
 

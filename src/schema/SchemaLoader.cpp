@@ -335,6 +335,13 @@ LoadResult loadSchemaBytes(QByteArrayView bytes, const QStringList &fontList)
     return loadSchemaText(Windows1252::decode(bytes), fontList);
 }
 
+std::optional<QString> readSchemaFile(const QString &path, QByteArray *bytes)
+{
+    if (const auto reason = readRegularFile(path, bytes))
+        return readFailure(path, *reason);
+    return std::nullopt;
+}
+
 LoadResult loadSchemaFile(const QString &path, const QStringList &fontList)
 {
     QByteArray bytes;

@@ -80,6 +80,9 @@ LoadResult loadSchemaBytes(QByteArrayView bytes, const QStringList &fontList);
 // Reads only a regular file of at most SchemaFileSizeLimit bytes, and never
 // waits on a FIFO or a device.
 LoadResult loadSchemaFile(const QString &path, const QStringList &fontList);
+// The bytes of a schema file, read as loadSchemaFile reads them; or, when it
+// could not be read, the detail that loadSchemaFile gives for it.
+std::optional<QString> readSchemaFile(const QString &path, QByteArray *bytes);
 
 // Writes a load's result into the window's controls or a document, section
 // by section: the font, the title, the body, as far as each section got.

@@ -128,10 +128,3 @@ void applyPreview(RichTextBox &box, const PreviewRendering &rendering)
         box.setShownRendering(rendering);
     box.setSelStart(rendering.caret.value_or(0));
 }
-
-void RenderPreview(RichTextBox &box)
-{
-    const PreviewRendering rendering = RenderPreview(box.Text());
-    if (rendering.caret)
-        applyPreview(box, rendering);
-}

@@ -1,6 +1,6 @@
 #pragma once
 
-// Putting a rendered preview into a preview box, and rendering a box in place.
+// Putting a rendered preview into a preview box.
 
 #include "preview/RenderPreview.h"
 
@@ -13,7 +13,3 @@ class RichTextBox;
 // and only paragraphs whose alignment changes are touched, so that the rest
 // keeps its layout. A preview box raises Change once when its text changes.
 void applyPreview(RichTextBox &box, const PreviewRendering &rendering);
-
-// Renders the marked-up text that stands in the box in its place. A text
-// without any marker is left as it is: no write of any kind is made.
-void RenderPreview(RichTextBox &box);

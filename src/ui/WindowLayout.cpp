@@ -1,5 +1,17 @@
 #include "ui/WindowLayout.h"
 
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString nameAt(QStringView name, ArrayIndex index, Language language)
+{
+    const int at = arrayIndex(index, language);
+    return at < 0 ? name.toString() : objectNameAt(name, at);
+}
+
+} // namespace
+
 QString objectNameAt(QStringView name, int index)
 {
     return name.toString() + u'_' + QString::number(index);
@@ -7,18 +19,16 @@ QString objectNameAt(QStringView name, int index)
 
 QString objectNameOf(const ControlLayout &control, Language language)
 {
-    const int index = arrayIndex(control.index, language);
-    return index < 0 ? control.name.toString() : objectNameAt(control.name, index);
+    return nameAt(control.name, control.index, language);
 }
 
 QString buddyNameOf(const ControlLayout &label, Language language)
 {
-    const int index = arrayIndex(label.index, language);
-    return index < 0 ? label.buddy.toString() : objectNameAt(label.buddy, index);
+    return nameAt(label.buddy, label.index, language);
 }
 
 QString accessibleNameOf(const ControlLayout &control, Language language)
 {
     QString name = control.accessibleName.toString();
-    return name.replace(u"%1", languageInfo(language).name);
+    return name.replace(u"%1"_s, languageInfo(language).name.toString());
 }

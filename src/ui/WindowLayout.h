@@ -36,8 +36,8 @@ enum class ControlKind
 {
     Frame,
     Label,
-    TextBox,     // keeps its whole text, however long
-    ColourBox,   // a text box for one colour component; selects its text on focus
+    TextBox,   // keeps its whole text, however long
+    ColourBox, // a text box for one colour component; its number is never saved
     Button,
     FlagButton,  // a marker button, pressed while its flag is on
     WrapButton,  // a button whose caption breaks into lines
@@ -73,8 +73,11 @@ enum class InitialState
     Disabled,
 };
 
-// Where controls overlap, the one made later lies on top; OnTop controls are
-// lifted above all the others of their page once the page is made.
+// Where controls overlap, the one made later lies on top. Once all the
+// controls of a container are made, its OnTop ones are lifted above the
+// others in the table's order: where controls overlap by a pixel or more, the
+// box that takes input lies on top, and the letters R, G and B stay readable
+// to their left.
 enum class Stacking
 {
     AsMade,
@@ -97,14 +100,11 @@ template <typename T> class PerLanguage
 public:
     constexpr PerLanguage() = default;
     template <typename U>
-        requires std::convertible_to<const U &, T>
-    constexpr PerLanguage(const U &all) : m_values{T(all), T(all), T(all), T(all)}
-    {
-    }
+    requires std::convertible_to<const U &, T>
+    constexpr PerLanguage(const U &all) : m_values{T(all), T(all), T(all), T(all)} {}
     constexpr PerLanguage(T english, T french, T german, T italian)
         : m_values{english, french, german, italian}
-    {
-    }
+    {}
 
     constexpr T operator[](Language language) const
     {
@@ -120,22 +120,22 @@ struct ControlLayout
 {
     // The object name; for a member of an array its base: "cmdLeftJus" of
     // "cmdLeftJus_0".
-    QStringView name;
+    QStringView name{};
     ControlKind kind = ControlKind::Label;
     Container container = Container::Window;
     ArrayIndex index = ArrayIndex::Single;
-    TwipsPlace place;
-    QStringView caption; // a caption, a frame's title or a box's initial text
-    PerLanguage<QStringView> toolTip;
+    TwipsPlace place{};
+    QStringView caption{}; // a caption, a frame's title or a box's initial text
+    PerLanguage<QStringView> toolTip{};
     // The place in the focus order. Labels and the frame hold theirs but
     // never take the focus.
-    PerLanguage<int> focus;
+    PerLanguage<int> focus{};
     // What assistive technology calls the control where its caption does not
     // say it; %1 stands for the name of the page's language.
-    QStringView accessibleName;
+    QStringView accessibleName{};
     // A label's: the name of the control it names, a member of its own array
     // by the same index on the same page.
-    QStringView buddy;
+    QStringView buddy{};
     InitialState state = InitialState::Enabled;
     Stacking stacking = Stacking::AsMade;
 };
@@ -249,6 +249,17 @@ constexpr int arrayIndex(ArrayIndex index, Language language)
         return previewBoxIndex(language);
     }
     return -1;
+}
+
+constexpr bool isOnPage(Container container)
+{
+    return container == Container::LanguagePage || container == Container::PreviewPage;
+}
+
+// Labels and the frame hold places in the focus order but never take the focus.
+constexpr bool takesFocus(ControlKind kind)
+{
+    return kind != ControlKind::Frame && kind != ControlKind::Label;
 }
 
 // "txtLoc", or for a member of an array its name and index: "txtColor_5".

@@ -229,91 +229,46 @@ FindDialog *frmMain::findDialog()
 
 void frmMain::createControls()
 {
-    Frame1 = new QGroupBox(u"Schema"_s, this);
-    Frame1->setObjectName(u"Frame1"_s);
-    Frame1->setGeometry(place(120, 0, 6135, 1455));
-
-    Label1 = new QLabel(u"Schema File Folder:"_s, Frame1);
-    Label1->setObjectName(u"Label1"_s);
-    Label1->setGeometry(place(120, 240, 5895, 255));
-
-    txtLoc = new QLineEdit(Frame1);
-    txtLoc->setObjectName(u"txtLoc"_s);
-    txtLoc->setGeometry(place(120, 480, 5535, 285));
-    txtLoc->setToolTip(u"Folder where the schema file will be saved to"_s);
-    txtLoc->setAccessibleName(u"Schema File Folder"_s);
-    keepWholeTexts(txtLoc);
-    Label1->setBuddy(txtLoc);
-
-    cmdLoc = new QPushButton(u"..."_s, Frame1);
-    cmdLoc->setObjectName(u"cmdLoc"_s);
-    cmdLoc->setGeometry(place(5640, 480, 375, 255));
-    cmdLoc->setAccessibleName(ChooserTitle.toString());
-
-    Label2 = new QLabel(u"Schema Name: (Do not include extension)"_s, Frame1);
-    Label2->setObjectName(u"Label2"_s);
-    Label2->setGeometry(place(120, 840, 5895, 255));
-
-    txtName = new QLineEdit(Frame1);
-    txtName->setObjectName(u"txtName"_s);
-    txtName->setGeometry(place(120, 1080, 5895, 285));
-    txtName->setToolTip(
-        u"The name of the schema file. No file extension is needed as it is added automatically."_s);
-    txtName->setAccessibleName(u"Schema Name"_s);
-    keepWholeTexts(txtName);
-    Label2->setBuddy(txtName);
-
-    Label4 = new QLabel(u"Font:"_s, this);
-    Label4->setObjectName(u"Label4"_s);
-    Label4->setGeometry(place(120, 1560, 495, 255));
-
-    cboFont = new QComboBox(this);
-    cboFont->setObjectName(u"cboFont"_s);
-    cboFont->setGeometry(place(720, 1560, 1575, 315));
-    cboFont->setEditable(true);
-    // Typed text is a font name of its own: it is neither completed from
-    // the list nor added to it.
-    cboFont->setCompleter(nullptr);
-    cboFont->setInsertPolicy(QComboBox::NoInsert);
-    for (QStringView font : FontList)
-        cboFont->addItem(font.toString());
-    cboFont->setCurrentIndex(-1);
-    cboFont->setEditText(InitialFont.toString());
-    cboFont->setToolTip(u"Fonts compatible with D:OR"_s);
-    cboFont->setAccessibleName(u"Font"_s);
-    // The edit box inside takes the typing: it bears the box's name too,
-    // rather than none.
-    cboFont->lineEdit()->setAccessibleName(cboFont->accessibleName());
-    keepWholeTexts(cboFont->lineEdit());
-    Label4->setBuddy(cboFont);
-
-    cmdSave = new QPushButton(u"Save Schema"_s, this);
-    cmdSave->setObjectName(u"cmdSave"_s);
-    cmdSave->setGeometry(place(2400, 1560, 1215, 255));
-    cmdSave->setToolTip(u"Save the Current Schema File"_s);
-
-    cmdLoad = new QPushButton(u"Load Schema"_s, this);
-    cmdLoad->setObjectName(u"cmdLoad"_s);
-    cmdLoad->setGeometry(place(3720, 1560, 1215, 255));
-    cmdLoad->setToolTip(u"Load a Schema File"_s);
-
-    tabMain = new TabControl(TabRows, place(0, 0, 0, TabRowHeight).height(), this);
-    tabMain->setObjectName(u"tabMain"_s);
-    tabMain->setGeometry(place(120, 1920, 6135, 5055));
-    tabMain->setToolTip(PreviewToolTip.toString());
+    // Frame1 comes in the table before the controls it holds.
+    makeControls(
+        Language::English,
+        [this](Container container) -> QWidget * {
+            if (container == Container::Window)
+                return this;
+            if (container == Container::Frame1)
+                return madeControl<QGroupBox>(this, u"Frame1"_s);
+            return nullptr;
+        },
+        [this](QWidget *, const TwipsPlace &twips) {
+            return place(twips.left, twips.top, twips.width, twips.height);
+        });
+    Frame1 = madeControl<QGroupBox>(this, u"Frame1"_s);
+    Label1 = madeControl<QLabel>(this, u"Label1"_s);
+    txtLoc = madeControl<QLineEdit>(this, u"txtLoc"_s);
+    cmdLoc = madeControl<QPushButton>(this, u"cmdLoc"_s);
+    Label2 = madeControl<QLabel>(this, u"Label2"_s);
+    txtName = madeControl<QLineEdit>(this, u"txtName"_s);
+    Label4 = madeControl<QLabel>(this, u"Label4"_s);
+    cboFont = madeControl<QComboBox>(this, u"cboFont"_s);
+    cmdSave = madeControl<QPushButton>(this, u"cmdSave"_s);
+    cmdLoad = madeControl<QPushButton>(this, u"cmdLoad"_s);
+    tabMain = madeControl<TabControl>(this, u"tabMain"_s);
 
     for (const LanguageInfo &info : Languages)
         createPage(info.language);
     for (const LanguageInfo &info : Languages) {
         QWidget *page = tabMain->addPage(info.previewCaption.toString());
+        makeControls(
+            info.language,
+            [page](Container container) {
+                return container == Container::PreviewPage ? page : nullptr;
+            },
+            [this](QWidget *parent, const TwipsPlace &twips) {
+                return placeOnPage(parent, twips.left, twips.top, twips.width, twips.height);
+            });
         const int index = previewBoxIndex(info.language);
-        auto *box = new RichTextBox(index, page);
-        box->setObjectName(objectNameAt(u"rtbText", index));
-        box->setGeometry(placeOnPage(page, 120, 720, 5655, 4215));
-        box->setAccessibleName(info.name.toString() + u" preview"_s);
-        if (info.language == Language::English || info.language == Language::French)
-            box->setToolTip(PreviewToolTip.toString());
-        rtbText[std::size_t(index)] = box;
+        rtbText[std::size_t(index)] =
+            madeControl<RichTextBox>(page, objectNameAt(u"rtbText", index));
     }
     tabMain->setCurrentIndex(indexOf(Language::English));
 }
@@ -322,113 +277,50 @@ void frmMain::createPage(Language language)
 {
     const int i = indexOf(language);
     const auto at = std::size_t(i);
-    const LanguageInfo &info = languageInfo(language);
-    QWidget *page = tabMain->addPage(info.name.toString());
+    QWidget *page = tabMain->addPage(languageInfo(language).name.toString());
+    makeControls(
+        language,
+        [page](Container container) {
+            return container == Container::LanguagePage ? page : nullptr;
+        },
+        [this](QWidget *parent, const TwipsPlace &twips) {
+            return placeOnPage(parent, twips.left, twips.top, twips.width, twips.height);
+        });
 
-    const auto button = [&](QStringView name, QStringView caption, QStringView toolTip,
-                            const QRect &geometry, bool showsFlag = false) {
-        auto *control = showsFlag ? new FlagButton(caption.toString(), page)
-                                  : new QPushButton(caption.toString(), page);
-        control->setObjectName(objectNameAt(name, i));
-        control->setGeometry(geometry);
-        control->setToolTip(toolTip.toString());
-        return control;
-    };
-
-    cmdLeftJus[at] = button(u"cmdLeftJus", u"Left Justify", u"Adds Left Justified Markers",
-                            placeOnPage(page, 120, 720, 975, 255), true);
-    cmdRightJus[at] = button(u"cmdRightJus", u"Right Justify", u"Adds Right Justified Markers",
-                             placeOnPage(page, 1080, 720, 975, 255), true);
-    cmdCent[at] = button(u"cmdCent", u"Center", u"Adds Centered Markers",
-                         placeOnPage(page, 120, 960, 975, 255), true);
-    // The English page has always spelt its tool tip the British way.
-    cmdColor[at] = button(u"cmdColor", u"Colour",
-                          language == Language::English ? u"Unlocks RGB Boxes for colour choice"
-                                                        : u"Unlocks RGB Boxes for color choice",
-                          placeOnPage(page, 1080, 960, 975, 255), true);
-
-    constexpr std::array<int, 3> colourLefts = {2160, 2880, 3600};
+    cmdLeftJus[at] = madeControl<QPushButton>(page, objectNameAt(u"cmdLeftJus", i));
+    cmdRightJus[at] = madeControl<QPushButton>(page, objectNameAt(u"cmdRightJus", i));
+    cmdCent[at] = madeControl<QPushButton>(page, objectNameAt(u"cmdCent", i));
+    cmdColor[at] = madeControl<QPushButton>(page, objectNameAt(u"cmdColor", i));
     for (int component = 0; component < 3; ++component) {
         const int k = colourBoxIndex(language, ColourComponent(component));
-        const auto c = std::size_t(component);
-        auto *label = new QLabel(ColourLetters[c].toString(), page);
-        label->setObjectName(objectNameAt(u"Label5", k));
-        label->setGeometry(placeOnPage(page, colourLefts[c], 720, 255, 255));
-        Label5[std::size_t(k)] = label;
-
-        auto *box = new QLineEdit(InitialColourBox.toString(), page);
-        box->setObjectName(objectNameAt(u"txtColor", k));
-        box->setGeometry(placeOnPage(page, colourLefts[c] + 120, 720, 495, 285));
-        box->setAccessibleName(ColourNames[c].toString());
-        box->setEnabled(false);
-        box->installEventFilter(this);
-        label->setBuddy(box);
-        txtColor[std::size_t(k)] = box;
+        Label5[std::size_t(k)] = madeControl<QLabel>(page, objectNameAt(u"Label5", k));
+        txtColor[std::size_t(k)] = madeControl<QLineEdit>(page, objectNameAt(u"txtColor", k));
+        txtColor[std::size_t(k)]->installEventFilter(this);
     }
+    cmdOK[at] = madeControl<QPushButton>(page, objectNameAt(u"cmdOK", i));
+    cmdCopy[at] = madeControl<QPushButton>(page, objectNameAt(u"cmdCopy", i));
+    Label3[at] = madeControl<QLabel>(page, objectNameAt(u"Label3", i));
+    txtTitle[at] = madeControl<QLineEdit>(page, objectNameAt(u"txtTitle", i));
 
-    cmdOK[at] =
-        button(u"cmdOK", u"OK", u"Adds Colour Markers", placeOnPage(page, 2280, 960, 1935, 255));
-    cmdOK[at]->setEnabled(false);
-
-    auto *copy = new WrapButton(u"Copy Text to all Other Languages"_s, page);
-    copy->setObjectName(objectNameAt(u"cmdCopy", i));
-    copy->setGeometry(placeOnPage(page, 4320, 720, 1455, 495));
-    copy->setToolTip(CopyToolTips[at].toString());
-    cmdCopy[at] = copy;
-
-    Label3[at] = new QLabel(u"Title:"_s, page);
-    Label3[at]->setObjectName(objectNameAt(u"Label3", i));
-    Label3[at]->setGeometry(placeOnPage(page, 120, 1320, 495, 255));
-
-    txtTitle[at] = new QLineEdit(page);
-    txtTitle[at]->setObjectName(objectNameAt(u"txtTitle", i));
-    txtTitle[at]->setGeometry(placeOnPage(page, 600, 1320, 5175, 285));
-    txtTitle[at]->setToolTip(u"Title to appear at the top of your text."_s);
-    txtTitle[at]->setAccessibleName(u"Title"_s);
-    keepWholeTexts(txtTitle[at]);
-    Label3[at]->setBuddy(txtTitle[at]);
-
-    auto *box = new RichTextBox(editingBoxIndex(language), page);
-    box->setObjectName(objectNameAt(u"rtbText", editingBoxIndex(language)));
-    box->setGeometry(placeOnPage(page, 120, 1680, 5655, 3255));
-    box->setToolTip(u"Type your text here. This text will be modified and saved to the schema "
-                    u"file. You may add special syntax here manually."_s);
-    box->setAccessibleName(info.name.toString() + u" text"_s);
-    rtbText[std::size_t(editingBoxIndex(language))] = box;
+    const int index = editingBoxIndex(language);
+    auto *box = madeControl<RichTextBox>(page, objectNameAt(u"rtbText", index));
+    rtbText[std::size_t(index)] = box;
     m_highlighters[at] = new MarkupHighlighter(box->document());
     box->viewport()->installEventFilter(this);
-
-    // Where controls overlap by a pixel or more, the one that takes input
-    // lies on top: the letters R, G and B stay readable to their left.
-    for (QLineEdit *colourBox : colourBoxes(language))
-        colourBox->raise();
-    txtTitle[at]->raise();
 }
 
 void frmMain::setFocusOrder()
 {
-    std::vector<std::pair<int, QWidget *>> order = {
-        {TxtLocFocus, txtLoc},   {TabMainFocus, tabMain}, {TxtNameFocus, txtName},
-        {CboFontFocus, cboFont}, {CmdLoadFocus, cmdLoad}, {CmdSaveFocus, cmdSave},
-        {CmdLocFocus, cmdLoc},
-    };
-    for (const LanguageInfo &info : Languages) {
-        const int i = indexOf(info.language);
-        const auto at = std::size_t(i);
-        order.insert(order.end(), {
-                                      {EditingBoxFocus + i, rtbText[at]},
-                                      {PreviewBoxFocus + i, rtbText[at + PreviewBoxOffset]},
-                                      {CmdLeftJusFocus[at], cmdLeftJus[at]},
-                                      {CmdRightJusFocus[at], cmdRightJus[at]},
-                                      {CmdCentFocus[at], cmdCent[at]},
-                                      {CmdColorFocus[at], cmdColor[at]},
-                                      {CmdOKFocus[at], cmdOK[at]},
-                                      {CmdCopyFocus + i, cmdCopy[at]},
-                                      {TxtTitleFocus[at], txtTitle[at]},
-                                  });
-        const std::array<QLineEdit *, 3> colour = colourBoxes(info.language);
-        for (int component = 0; component < 3; ++component)
-            order.emplace_back(TxtColorFocus + 6 * i + component, colour[std::size_t(component)]);
+    std::vector<std::pair<int, QWidget *>> order;
+    for (const ControlLayout &control : WindowControls) {
+        if (!takesFocus(control.kind))
+            continue;
+        for (const LanguageInfo &info : Languages) {
+            order.emplace_back(control.focus[info.language],
+                               madeControl<QWidget>(this, objectNameOf(control, info.language)));
+            if (!isOnPage(control.container))
+                break;
+        }
     }
     std::sort(order.begin(), order.end());
     for (std::size_t at = 1; at < order.size(); ++at)

@@ -1,6 +1,7 @@
 // The markup core: recognising markers, reading colour numbers, the marker
 // buttons, the Enter key and copying between languages.
 
+#include "FlagTransitions.h"
 #include "markup/Commands.h"
 #include "markup/MatchMarker.h"
 
@@ -24,13 +25,6 @@ enum class Insertion
 };
 Q_DECLARE_METATYPE(Insertion)
 
-// The clicks of a language's colour entry.
-enum class ColourButton
-{
-    Colour,
-    OkPassing,
-    OkFailing
-};
 Q_DECLARE_METATYPE(ColourButton)
 
 char *toString(const MarkerKind &kind)
@@ -64,15 +58,13 @@ char *toString(const MarkupEdit &edit)
 
 namespace {
 
-// The markers as the game reads them, written out here so that a wrong
-// written form in the system shows up as a failure.
-const QString Jl = u"\\n<jl>\\n"_s;
-const QString Jc = u"\\n<jc>\\n"_s;
-const QString Jr = u"\\n<jr>\\n"_s;
-const QString Br = u"\\n<br>\\n"_s;
-const QString P = u"\\n<p>\\n"_s;
-const QString Pb = u"\\n<pb>\\n"_s;
-const QString Reset = u"\\n<dc=0,0,0>\\n"_s;
+const QString Jl = WrittenMarkers::Jl.toString();
+const QString Jc = WrittenMarkers::Jc.toString();
+const QString Jr = WrittenMarkers::Jr.toString();
+const QString Br = WrittenMarkers::Br.toString();
+const QString P = WrittenMarkers::P.toString();
+const QString Pb = WrittenMarkers::Pb.toString();
+const QString Reset = WrittenMarkers::Reset.toString();
 
 LanguageFlags flagsOf(bool left, bool centre, bool right, bool colour = false)
 {
@@ -436,52 +428,17 @@ void TestMarkup::justification_data()
     QTest::addColumn<LanguageFlags>("after");
     QTest::addColumn<QString>("marker");
 
-    struct Row
-    {
-        const char *name;
-        LanguageFlags before;
-        Justification click;
-        LanguageFlags after;
-        QString marker;
-    };
-    const LanguageFlags none = flagsOf(false, false, false);
-    const LanguageFlags left = flagsOf(true, false, false);
-    const LanguageFlags centre = flagsOf(false, true, false);
-    const LanguageFlags right = flagsOf(false, false, true);
-    const Row rows[] = {
-        {"none, left", none, Justification::Left, left, Jl},
-        {"none, centre", none, Justification::Center, centre, Jc},
-        {"none, right", none, Justification::Right, right, Jr},
-        {"left, left", left, Justification::Left, none, QString()},
-        {"left, centre", left, Justification::Center, centre, Jc},
-        {"left, right", left, Justification::Right, right, Jr},
-        {"centre, left", centre, Justification::Left, left, Jl},
-        {"centre, centre", centre, Justification::Center, none, QString()},
-        {"centre, right", centre, Justification::Right, right, Jr},
-        {"right, left", right, Justification::Left, left, Jl},
-        {"right, centre", right, Justification::Center, centre, Jc},
-        {"right, right", right, Justification::Right, none, QString()},
-    };
     // The colour flag is independent: every move is the same with it on, and
     // leaves it on.
     for (const bool colour : {false, true}) {
-        for (const Row &row : rows) {
-            LanguageFlags before = row.before;
-            LanguageFlags after = row.after;
+        for (const JustificationMove &move : JustificationMoves) {
+            LanguageFlags before = move.before;
+            LanguageFlags after = move.after;
             before.colorOn = after.colorOn = colour;
-            QTest::addRow("%s%s", row.name, colour ? ", colour on" : "")
-                << before << row.click << after << row.marker;
+            QTest::addRow("%s%s", move.name, colour ? ", colour on" : "")
+                << before << move.click << after << move.marker.toString();
         }
     }
-
-    // Only one of the other two flags is turned off, the first of them in the
-    // button's order that is on.
-    QTest::newRow("left turns right off before centre")
-        << flagsOf(false, true, true) << Justification::Left << flagsOf(true, true, false) << Jl;
-    QTest::newRow("centre turns left off before right")
-        << flagsOf(true, false, true) << Justification::Center << flagsOf(false, true, true) << Jc;
-    QTest::newRow("right turns left off before centre")
-        << flagsOf(true, true, false) << Justification::Right << flagsOf(false, true, true) << Jr;
 }
 
 void TestMarkup::justification()
@@ -576,24 +533,22 @@ void TestMarkup::colourEntry_data()
     QTest::addColumn<bool>("unlockedAfter");
     QTest::addColumn<QString>("marker");
 
+    // The boxes of colourEntry, 10, 20 and 30, give this marker.
     const QString colourMarker = u"\\n<dc=10,20,30>\\n"_s;
-
-    QTest::newRow("off locked, colour")
-        << false << false << ColourButton::Colour << true << true << QString();
-    QTest::newRow("on unlocked, colour")
-        << true << true << ColourButton::Colour << false << true << Reset;
-    QTest::newRow("on unlocked, OK passing")
-        << true << true << ColourButton::OkPassing << true << false << colourMarker;
-    QTest::newRow("on unlocked, OK failing")
-        << true << true << ColourButton::OkFailing << true << true << QString();
-    QTest::newRow("on locked, colour")
-        << true << false << ColourButton::Colour << false << false << Reset;
-    QTest::newRow("off unlocked, colour")
-        << false << true << ColourButton::Colour << true << true << QString();
-    QTest::newRow("off unlocked, OK passing")
-        << false << true << ColourButton::OkPassing << false << false << colourMarker;
-    QTest::newRow("off unlocked, OK failing")
-        << false << true << ColourButton::OkFailing << false << true << QString();
+    const auto inserted = [&](ColourInsertion insertion) {
+        switch (insertion) {
+        case ColourInsertion::Reset:
+            return Reset;
+        case ColourInsertion::Colour:
+            return colourMarker;
+        case ColourInsertion::Nothing:
+            break;
+        }
+        return QString();
+    };
+    for (const ColourMove &move : ColourMoves)
+        QTest::newRow(move.name) << move.colorOn << move.unlocked << move.click << move.colorOnAfter
+                                 << move.unlockedAfter << inserted(move.insertion);
 }
 
 void TestMarkup::colourEntry()

@@ -1,15 +1,17 @@
 // The preview refresh and the rich text box it renders into, driven through
-// real boxes on the offscreen platform.
+// real boxes on the offscreen platform: the refresh as the window runs it, in
+// the boxes of a window.
 
+#include "FakeServices.h"
 #include "markup/Markers.h"
-#include "preview/PreviewChange.h"
 #include "preview/RenderPreview.h"
-#include "ui/PreviewApply.h"
-#include "ui/PreviewRefresh.h"
 #include "ui/RichTextBox.h"
+#include "ui/TabControl.h"
+#include "ui/frmMain.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -27,25 +29,23 @@ using Alignments = QList<int>;             // SelAlignment of every paragraph
 constexpr qint64 Plain = -1; // a character without a colour of its own
 constexpr int NoCaret = -1;
 
-// The eight boxes of the rtbText array, with Change wired to the refresh as
-// the window wires it.
+// The eight boxes of the rtbText array of a window of its own, whose Change
+// the window handles as it always does.
 class Boxes
 {
 public:
     Boxes()
     {
-        for (int i = 0; i < int(m_boxes.size()); ++i) {
-            m_boxes[i] = new RichTextBox(i, &m_parent);
-            QObject::connect(m_boxes[i], &RichTextBox::Change, m_boxes[i],
-                             [this](int index) { rtbText_Change(m_boxes, index); });
-        }
+        for (std::size_t i = 0; i < m_boxes.size(); ++i)
+            m_boxes[i] = m_window.findChild<RichTextBox *>(u"rtbText_%1"_s.arg(i));
     }
 
-    RichTextBox &operator[](int index) { return *m_boxes[index]; }
+    RichTextBox &operator[](int index) { return *m_boxes[std::size_t(index)]; }
 
 private:
-    QWidget m_parent;
-    std::array<RichTextBox *, 8> m_boxes{};
+    FakeServices m_services;
+    frmMain m_window{&m_services};
+    std::array<RichTextBox *, 2 * LanguageCount> m_boxes{};
 };
 
 // The colour value of the character at offset position, or Plain.
@@ -96,10 +96,12 @@ class TestPreviewBox : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+
     void rendersIntoPreviewBox_data();
     void rendersIntoPreviewBox();
     void rendersTextsBeyond16Bits();
-    void renderBoxInPlaceLeavesPlainTextAlone();
+    void plainTextLeavesPreviewAlone();
 
     void refreshShowsWhatAFreshBoxShows_data();
     void refreshShowsWhatAFreshBoxShows();
@@ -119,7 +121,18 @@ private slots:
     void previewBoxKeepsNoUndo();
     void keyPressCodes();
     void selectionOperations();
+
+private:
+    // The data folder of every window here: recovery copies stay out of the
+    // user's own.
+    QTemporaryDir m_data;
 };
+
+void TestPreviewBox::initTestCase()
+{
+    QVERIFY(m_data.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+}
 
 void TestPreviewBox::rendersIntoPreviewBox_data()
 {
@@ -230,19 +243,20 @@ void TestPreviewBox::rendersTextsBeyond16Bits()
     QCOMPARE(alignmentsOf(preview), (Alignments{0, 0, 1}));
 }
 
-void TestPreviewBox::renderBoxInPlaceLeavesPlainTextAlone()
+void TestPreviewBox::plainTextLeavesPreviewAlone()
 {
-    RichTextBox box(6);
-    box.setText(u"ab\\n<br>\\ncd"_s);
-    QSignalSpy changes(&box, &RichTextBox::Change);
+    Boxes boxes;
+    RichTextBox &preview = boxes[6];
+    QSignalSpy changes(&preview, &RichTextBox::Change);
 
-    RenderPreview(box);
-    QCOMPARE(box.Text(), u"ab\rcd"_s);
-    QCOMPARE(box.SelStart(), 3);
+    boxes[2].setText(u"ab\\n<br>\\ncd"_s);
+    QCOMPARE(preview.Text(), u"ab\rcd"_s);
+    QCOMPARE(preview.SelStart(), 3);
     QCOMPARE(changes.count(), 1);
 
-    RenderPreview(box);
-    QCOMPARE(box.Text(), u"ab\rcd"_s);
+    // Plain text that reads as the preview already shows it is no write.
+    boxes[2].setText(preview.Text());
+    QCOMPARE(preview.Text(), u"ab\rcd"_s);
     QCOMPARE(changes.count(), 1);
 }
 
@@ -286,8 +300,9 @@ void TestPreviewBox::refreshShowsWhatAFreshBoxShows()
     Boxes boxes;
     boxes[2].setText(before);
     boxes[2].setText(after);
-    RichTextBox fresh(6);
-    applyPreview(fresh, RenderPreview(after));
+    Boxes window;
+    window[2].setText(after);
+    RichTextBox &fresh = window[6];
 
     QCOMPARE(boxes[6].Text(), fresh.Text());
     QCOMPARE(coloursOf(boxes[6]), coloursOf(fresh));
@@ -393,6 +408,11 @@ void TestPreviewBox::paragraphsRunLeftToRight()
     boxes[0].window()->show();
     for (int i : {0, 4})
         boxes[i].resize(300, 200);
+    // The preview box takes its size once its page is in front, as when the
+    // Parsed tab is brought up.
+    auto *tabMain = boxes[0].window()->findChild<TabControl *>(u"tabMain"_s);
+    QVERIFY(tabMain);
+    tabMain->setCurrentIndex(previewBoxIndex(Language::English));
     boxes[0].setText(u"\u05D0\u05D1 ab\r\u0627 b\\n<br>\\n\\n<jr>\\n\u05D0 c"_s);
     RichTextBox &preview = boxes[4];
     QCOMPARE(preview.Text(), u"\u05D0\u05D1 ab\r\u0627 b\r\u05D0 c"_s);

@@ -1,0 +1,79 @@
+#include "check/AcceptedFindings.h"
+
+#include "check/CheckNames.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QChar CommentMark = u'#';
+constexpr QChar FieldSeparator = u':';
+constexpr QStringView AnyFile = u"*";
+
+} // namespace
+
+std::optional<Language> languageNamed(QStringView name)
+{
+    for (const LanguageInfo &info : Languages) {
+        if (info.name.compare(name, Qt::CaseInsensitive) == 0)
+            return info.language;
+    }
+    return std::nullopt;
+}
+
+bool AcceptedFindings::accepts(QStringView fileName, QStringView check,
+                               std::optional<Language> language) const
+{
+    for (const AcceptedFinding &entry : accepted) {
+        if (entry.check != check || (entry.file != AnyFile && entry.file != fileName))
+            continue;
+        if (!entry.language || entry.language == language)
+            return true;
+    }
+    return false;
+}
+
+AcceptedFindings parseAcceptedFindings(QStringView text)
+{
+    AcceptedFindings result;
+    qsizetype number = 0;
+    for (QStringView line : text.split(u'\n')) {
+        ++number;
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(CommentMark))
+            continue;
+        const auto fault = [&](const QString &why) {
+            result.faults.append({number, why});
+        };
+        const QList<QStringView> fields = line.split(FieldSeparator);
+        if (fields.size() < 2 || fields.size() > 3) {
+            fault(u"expected FILE:CHECK or FILE:CHECK:LANGUAGE, not \""_s + line.toString() +
+                  u'"');
+            continue;
+        }
+        AcceptedFinding entry{fields[0].trimmed().toString(), fields[1].trimmed().toString(), {}};
+        if (entry.file.isEmpty() || entry.file.contains(u'/')) {
+            fault(u"\""_s + entry.file + u"\" is not the name of a file in this folder"_s);
+            continue;
+        }
+        const CheckInfo *check = findCheck(entry.check);
+        if (!check) {
+            fault(u"there is no check named \""_s + entry.check + u'"');
+            continue;
+        }
+        if (!check->acceptable) {
+            fault(u"the check \""_s + entry.check + u"\" cannot be accepted"_s);
+            continue;
+        }
+        if (fields.size() == 3) {
+            entry.language = languageNamed(fields[2].trimmed());
+            if (!entry.language) {
+                fault(u"there is no language named \""_s + fields[2].trimmed().toString() +
+                      u'"');
+                continue;
+            }
+        }
+        result.accepted.append(entry);
+    }
+    return result;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// The scrivant-check command for build pipelines: its command line, the
+// schema files that its paths name, what it prints and its exit status.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+struct CheckOptions
+{
+    bool json = false;
+    bool spelling = true; // spelling is not checked yet: nothing reads it
+    QStringList ignored;  // check names
+    QStringList paths;    // files, or folders searched for *.sch
+};
+
+struct CheckCommandLine
+{
+    enum class Action
+    {
+        Run,
+        ShowHelp,    // print text and end with CheckExit::Clean
+        ShowVersion, // print text and end with CheckExit::Clean
+        Fail         // print text on the error stream, end with CheckExit::Failed
+    };
+    Action action = Action::Run;
+    CheckOptions options;
+    QString text;
+};
+
+// Reads the command's arguments, the program's own name first.
+CheckCommandLine parseCheckCommandLine(const QStringList &arguments);
+
+// The exit statuses.
+namespace CheckExit {
+inline constexpr int Clean = 0; // nothing was found
+inline constexpr int Found = 1; // an error or a warning was reported
+// A file could not be read or loaded, an accepted-findings file has a line
+// that accepts nothing, or the command line cannot be used.
+inline constexpr int Failed = 2;
+} // namespace CheckExit
+
+// The schema files that paths name, in the order given, each folder's files
+// (and its subfolders') sorted by path; each file once. A path that is no
+// folder is taken as a file, even one that does not exist, so that it is
+// reported.
+QStringList schemaFilesOf(const QStringList &paths);
+
+// Checks every file and writes one line (without its line end) for each
+// problem that is neither ignored nor accepted by its folder's accepted-
+// findings file. Returns the exit status.
+int runChecks(const CheckOptions &options, const std::function<void(const QString &)> &write);

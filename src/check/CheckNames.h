@@ -1,0 +1,39 @@
+#pragma once
+
+// Every check that scrivant-check runs, by its short name, with what it
+// finds: the faults of a single body that the marker scanner reports, the
+// checks of each translation against English, and the ways a file can fail
+// before any check runs.
+
+#include <QStringView>
+#include <span>
+
+namespace CrossChecks {
+inline constexpr QStringView MarkerSequence = u"marker-sequence";
+inline constexpr QStringView EmptyTranslation = u"empty-translation";
+inline constexpr QStringView Untranslated = u"untranslated";
+inline constexpr QStringView EdgeBlanks = u"edge-blanks";
+inline constexpr QStringView DoubledBlanks = u"doubled-blanks";
+inline constexpr QStringView EmptyTitle = u"empty-title";
+} // namespace CrossChecks
+
+namespace FileChecks {
+inline constexpr QStringView ReadError = u"read-error";
+inline constexpr QStringView LoadError = u"load-error";
+inline constexpr QStringView AcceptedFile = u"accepted-file";
+} // namespace FileChecks
+
+struct CheckInfo
+{
+    QStringView name;
+    QStringView summary; // one sentence, for --help
+    // Whether --ignore and the accepted-findings file may silence it: a file
+    // that cannot be read or loaded cannot be checked, and always counts.
+    bool acceptable = true;
+};
+
+// In the order --help lists them.
+std::span<const CheckInfo> allChecks();
+
+// The check of that name, or nothing.
+const CheckInfo *findCheck(QStringView name);

@@ -1,0 +1,48 @@
+#pragma once
+
+// Checking one schema file as scrivant-check does: read and load it with the
+// program's own loader, run every check of the entry, and place each finding
+// in the file, at the line and column an editor jumps to.
+
+#include "check/Finding.h"
+#include "check/SchemaPlaces.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+struct Problem
+{
+    QString path; // as it is shown
+    // Nothing for a problem of the whole file, such as one that cannot be
+    // read.
+    std::optional<Language> language;
+    std::optional<FindingField> field;
+    FilePosition position;
+    // In the body or the title; nothing for a problem of the whole file.
+    std::optional<qsizetype> offset;
+    std::optional<qsizetype> length;
+    FaultSeverity severity = FaultSeverity::Error;
+    QString check;
+    QString message;
+
+    friend bool operator==(const Problem &, const Problem &) = default;
+};
+
+// Every problem of the schema file at path, in order of place in the file: a
+// file that cannot be read or does not load gives one problem, the reason;
+// one that loads gives a problem for each finding of checkEntry. shownPath
+// is the path as the problems name it.
+QList<Problem> checkSchemaFile(const QString &path, const QString &shownPath);
+
+// The same for a file's text, already decoded.
+QList<Problem> checkSchemaText(QStringView fileText, const QString &shownPath);
+
+// path:line:column: error|warning: [Language] message [check]
+QString problemText(const Problem &problem);
+
+// The problem as one compact JSON object (path, language, field, line,
+// column, offset, length, severity, check, message), without a line end.
+QString problemJson(const Problem &problem);
+
+QString severityName(FaultSeverity severity);
