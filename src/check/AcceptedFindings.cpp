@@ -42,34 +42,32 @@ AcceptedFindings parseAcceptedFindings(QStringView text)
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(CommentMark))
             continue;
-        const auto fault = [&](const QString &why) {
-            result.faults.append({number, why});
-        };
+        const auto fault = [&](const QString &why) { result.faults.append({number, why}); };
         const QList<QStringView> fields = line.split(FieldSeparator);
         if (fields.size() < 2 || fields.size() > 3) {
-            fault(u"expected FILE:CHECK or FILE:CHECK:LANGUAGE, not \""_s + line.toString() +
-                  u'"');
+            fault(u"Expected FILE:CHECK or FILE:CHECK:LANGUAGE, not \""_s + line.toString() +
+                  u"\"."_s);
             continue;
         }
         AcceptedFinding entry{fields[0].trimmed().toString(), fields[1].trimmed().toString(), {}};
         if (entry.file.isEmpty() || entry.file.contains(u'/')) {
-            fault(u"\""_s + entry.file + u"\" is not the name of a file in this folder"_s);
+            fault(u"\""_s + entry.file + u"\" is not the name of a file in this folder."_s);
             continue;
         }
         const CheckInfo *check = findCheck(entry.check);
         if (!check) {
-            fault(u"there is no check named \""_s + entry.check + u'"');
+            fault(u"There is no check named \""_s + entry.check + u"\"."_s);
             continue;
         }
         if (!check->acceptable) {
-            fault(u"the check \""_s + entry.check + u"\" cannot be accepted"_s);
+            fault(u"The check \""_s + entry.check + u"\" cannot be accepted."_s);
             continue;
         }
         if (fields.size() == 3) {
             entry.language = languageNamed(fields[2].trimmed());
             if (!entry.language) {
-                fault(u"there is no language named \""_s + fields[2].trimmed().toString() +
-                      u'"');
+                fault(u"There is no language named \""_s + fields[2].trimmed().toString() +
+                      u"\"."_s);
                 continue;
             }
         }

@@ -42,9 +42,9 @@ inline constexpr int Failed = 2;
 } // namespace CheckExit
 
 // The schema files that paths name, in the order given, each folder's files
-// (and its subfolders') sorted by path; each file once. A path that is no
-// folder is taken as a file, even one that does not exist, so that it is
-// reported.
+// (and its subfolders') sorted by path; each file once, its path cleaned of
+// "." and doubled separators. A path that is no folder is taken as a file,
+// even one that does not exist, so that it is reported.
 QStringList schemaFilesOf(const QStringList &paths);
 
 // Checks every file and writes one line (without its line end) for each

@@ -102,9 +102,14 @@ QString languageName(Language language)
     return languageInfo(language).name.toString();
 }
 
-QString quoted(QStringView word)
+// A word or a title as a message quotes it, a long one cut short.
+QString quoted(QStringView text)
 {
-    return u'\'' + word.toString() + u'\'';
+    constexpr qsizetype QuoteLimit = 40;
+    QString shown = text.first(std::min(text.size(), QuoteLimit)).toString();
+    if (text.size() > QuoteLimit)
+        shown += u'\u2026';
+    return u'\'' + shown + u'\'';
 }
 
 // "before 'Welcome'": the first word that follows position, as a writer
@@ -128,10 +133,13 @@ QString placeAfter(const Body &body, qsizetype position)
     return u"at the start"_s;
 }
 
-Finding bodyFinding(Language language, qsizetype offset, qsizetype length, FaultSeverity severity,
-                    QStringView check, const QString &message)
+// A finding of one of the cross-language checks, whose severity is the
+// check's; its message is one sentence.
+Finding bodyFinding(Language language, qsizetype offset, qsizetype length, QStringView check,
+                    const QString &message)
 {
-    return {language, FindingField::Body, offset, length, severity, check.toString(), message};
+    return {language,          FindingField::Body, offset,        length,
+            severityOf(check), check.toString(),   message + u'.'};
 }
 
 // --- The sequence of justification, colour and page-break markers ---
@@ -151,8 +159,7 @@ struct SequenceMarker
     // Where they stand does not matter, only what they do.
     bool sameAs(const SequenceMarker &other) const
     {
-        return kind == other.kind && red == other.red && green == other.green &&
-               blue == other.blue;
+        return kind == other.kind && red == other.red && green == other.green && blue == other.blue;
     }
 };
 
@@ -229,16 +236,16 @@ QString described(const SequenceMarker &marker)
     return text;
 }
 
-bool sameSequence(const QList<SequenceMarker> &a, qsizetype fromA, const QList<SequenceMarker> &b,
-                  qsizetype fromB)
+// How many markers of a, from index from on, come before the first that does
+// what marker does; nothing when none does.
+std::optional<qsizetype> markersBefore(const QList<SequenceMarker> &a, qsizetype from,
+                                       const SequenceMarker &marker)
 {
-    if (a.size() - fromA != b.size() - fromB)
-        return false;
-    for (qsizetype i = 0; fromA + i < a.size(); ++i) {
-        if (!a[fromA + i].sameAs(b[fromB + i]))
-            return false;
+    for (qsizetype k = from; k < a.size(); ++k) {
+        if (a[k].sameAs(marker))
+            return k - from;
     }
-    return true;
+    return std::nullopt;
 }
 
 std::optional<Finding> checkMarkerSequence(Language language, const Body &english,
@@ -264,38 +271,37 @@ std::optional<Finding> checkMarkerSequence(Language language, const Body &englis
         Extra,
         Other
     };
+    // The first difference is told as a marker that one language lacks when
+    // the other one's next marker follows in it sooner than the reverse.
     Difference difference = Difference::Other;
-    if (i == own.size())
+    if (i == own.size()) {
         difference = Difference::Missing;
-    else if (i == source.size())
+    } else if (i == source.size()) {
         difference = Difference::Extra;
-    else if (sameSequence(source, i + 1, own, i))
-        difference = Difference::Missing;
-    else if (sameSequence(source, i, own, i + 1))
-        difference = Difference::Extra;
-    else if (source.size() > own.size() && source[i + 1].sameAs(own[i]))
-        difference = Difference::Missing;
-    else if (own.size() > source.size() && i + 1 < own.size() && own[i + 1].sameAs(source[i]))
-        difference = Difference::Extra;
+    } else {
+        const auto lacked = markersBefore(source, i + 1, own[i]);
+        const auto added = markersBefore(own, i + 1, source[i]);
+        if (lacked && (!added || *lacked < *added))
+            difference = Difference::Missing;
+        else if (added && (!lacked || *added < *lacked))
+            difference = Difference::Extra;
+    }
 
     switch (difference) {
     case Difference::Missing: {
         const SequenceMarker &expected = source[i];
         const QString value =
             expected.kind == MarkerKind::Colour ? colourValues(expected) : u"one"_s;
-        return bodyFinding(language, gapStart, gapEnd - gapStart, FaultSeverity::Error,
-                           CrossChecks::MarkerSequence,
+        return bodyFinding(language, gapStart, gapEnd - gapStart, CrossChecks::MarkerSequence,
                            name + u" has no "_s + kindName(expected.kind) +
                                u" marker where English has "_s + value + u' ' +
                                placeBefore(english, expected.end()));
     }
     case Difference::Extra: {
         const SequenceMarker &extra = own[i];
-        return bodyFinding(language, extra.position, extra.extent, FaultSeverity::Error,
-                           CrossChecks::MarkerSequence,
+        return bodyFinding(language, extra.position, extra.extent, CrossChecks::MarkerSequence,
                            name + u" has "_s + described(extra) + u' ' +
-                               placeBefore(translation, extra.end()) +
-                               u" that English has not"_s);
+                               placeBefore(translation, extra.end()) + u" that English has not"_s);
     }
     case Difference::Other:
         break;
@@ -303,10 +309,9 @@ std::optional<Finding> checkMarkerSequence(Language language, const Body &englis
     const SequenceMarker &expected = source[i];
     const SequenceMarker &found = own[i];
     const QString expectedText = found.kind == expected.kind && expected.kind == MarkerKind::Colour
-                                 ? colourValues(expected)
-                                 : described(expected);
-    return bodyFinding(language, found.position, found.extent, FaultSeverity::Error,
-                       CrossChecks::MarkerSequence,
+                                     ? colourValues(expected)
+                                     : described(expected);
+    return bodyFinding(language, found.position, found.extent, CrossChecks::MarkerSequence,
                        name + u" has "_s + described(found) + u' ' +
                            placeBefore(translation, found.end()) + u" where English has "_s +
                            expectedText + u' ' + placeBefore(english, expected.end()));
@@ -440,11 +445,11 @@ void checkEdges(Language language, const Body &english, const Body &translation,
     const auto compare = [&](const Edge &source, const Edge &own, QStringView verb) {
         if (source.items == own.items)
             return;
-        findings.append(bodyFinding(language, own.start, own.end - own.start,
-                                    FaultSeverity::Warning, CrossChecks::EdgeBlanks,
-                                    name + u' ' + verb + u" with "_s + describedEdge(own.items) +
-                                        u" where English "_s + verb + u" with "_s +
-                                        describedEdge(source.items)));
+        findings.append(
+            bodyFinding(language, own.start, own.end - own.start, CrossChecks::EdgeBlanks,
+                        name + u' ' + verb.toString() + u" with "_s + describedEdge(own.items) +
+                            u" where English "_s + verb.toString() + u" with "_s +
+                            describedEdge(source.items)));
     };
     compare(leadingEdge(english), leadingEdge(translation), u"begins");
     compare(trailingEdge(english), trailingEdge(translation), u"ends");
@@ -483,8 +488,7 @@ void checkDoubledBlanks(Language language, const Body &english, const Body &tran
     if (!doubledBlanks(english).isEmpty())
         return;
     for (const BlankRun &run : doubledBlanks(translation)) {
-        findings.append(bodyFinding(language, run.start, run.count, FaultSeverity::Warning,
-                                    CrossChecks::DoubledBlanks,
+        findings.append(bodyFinding(language, run.start, run.count, CrossChecks::DoubledBlanks,
                                     languageName(language) + u" has "_s +
                                         QString::number(run.count) + u" blanks in a row "_s +
                                         placeAfter(translation, run.start) +
@@ -512,18 +516,15 @@ void checkTranslation(Language language, const Body &english, const Body &transl
     if (translation.words.isEmpty() && !english.words.isEmpty()) {
         // Nothing else of it can be compared yet.
         findings.append(bodyFinding(
-            language, 0, translation.text.size(), FaultSeverity::Error,
-            CrossChecks::EmptyTranslation,
-            name + u" has no text where English has "_s +
-                QString::number(english.words.size()) +
+            language, 0, translation.text.size(), CrossChecks::EmptyTranslation,
+            name + u" has no text where English has "_s + QString::number(english.words.size()) +
                 (english.words.size() == 1 ? u" word"_s : u" words"_s)));
         return;
     }
     if (const auto finding = checkMarkerSequence(language, english, translation))
         findings.append(*finding);
     if (translation.words.size() >= UntranslatedMinimumWords && sameWords(english, translation)) {
-        findings.append(bodyFinding(language, 0, translation.text.size(), FaultSeverity::Warning,
-                                    CrossChecks::Untranslated,
+        findings.append(bodyFinding(language, 0, translation.text.size(), CrossChecks::Untranslated,
                                     name + u" is the English text word for word"_s));
     }
     if (!english.words.isEmpty() && !translation.words.isEmpty())
@@ -537,14 +538,11 @@ std::optional<Finding> checkTitle(Language language, const SchemaDocument &docum
     const QString &own = document.entry(language).title;
     if (source.trimmed().isEmpty() || !own.trimmed().isEmpty())
         return std::nullopt;
-    return Finding{language,
-                   FindingField::Title,
-                   0,
-                   own.size(),
-                   FaultSeverity::Error,
-                   CrossChecks::EmptyTitle.toString(),
-                   languageName(language) + u" has no title where English has "_s +
-                       quoted(source)};
+    Finding finding = bodyFinding(language, 0, own.size(), CrossChecks::EmptyTitle,
+                                  languageName(language) + u" has no title where English has "_s +
+                                      quoted(source));
+    finding.field = FindingField::Title;
+    return finding;
 }
 
 } // namespace
@@ -563,8 +561,8 @@ QList<Finding> checkEntry(const SchemaDocument &document)
         }
         const qsizetype bodyStart = findings.size();
         for (const MarkerFault &fault : bodyFaults(text)) {
-            findings.append(bodyFinding(language, fault.position, fault.length, fault.severity,
-                                        fault.check, fault.message));
+            findings.append({language, FindingField::Body, fault.position, fault.length,
+                             fault.severity, fault.check.toString(), fault.message});
         }
         if (language != Language::English)
             checkTranslation(language, english, cut(text), findings);

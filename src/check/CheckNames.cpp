@@ -1,48 +1,55 @@
 #include "check/CheckNames.h"
 
-#include "markup/MarkerScanner.h"
-
 #include <array>
 
 namespace {
 
+constexpr FaultSeverity Error = FaultSeverity::Error;
+constexpr FaultSeverity Warning = FaultSeverity::Warning;
+
 constexpr std::array<CheckInfo, 15> Checks = {{
-    {MarkerChecks::UnknownMarker,
-     u"a \"\\n<\" and a keyword that is no marker: the game shows it as text"},
-    {MarkerChecks::MarkerCase,
-     u"a marker's keyword in the wrong letter case (\"\\n<JL>\\n\"): the game shows it as text"},
-    {MarkerChecks::SwallowingMarker,
-     u"a marker that is not written as the system writes it, and so takes characters after "
-     u"its keyword into itself"},
-    {MarkerChecks::ColourComponent,
-     u"a colour component that is not a whole number from 0 to 255"},
-    {MarkerChecks::UnclosedColour,
-     u"a colour marker without its closing \"\\n\": it reaches to the next escape and swallows "
-     u"the text before it"},
-    {MarkerChecks::FileMarkerInBody,
-     u"a font or title marker typed into a body: the game shows it as text, and one at the "
-     u"start of a body without a title is read back as the title"},
-    {CrossChecks::MarkerSequence,
-     u"the justification, colour (with their values) and page-break markers of a translation "
-     u"differ from English's; the first difference is named (line breaks and paragraphs are "
-     u"not compared)"},
-    {CrossChecks::EmptyTranslation,
-     u"a translation has no text (nothing but blanks, new lines and markers) while English has"},
-    {CrossChecks::Untranslated,
+    {MarkerChecks::UnknownMarker, Error,
+     u"a \"\\n<\" and a keyword that is no marker (\"\\n<jx>\\n\"): the game shows it as text"},
+    {MarkerChecks::MarkerCase, Error,
+     u"a marker's keyword written in capitals (\"\\n<JL>\\n\"): the game shows it as text"},
+    {MarkerChecks::SwallowingMarker, std::nullopt,
+     u"a justification, line-break, paragraph or page-break marker that is not closed by "
+     u"\">\\n\" where its written form ends, and so swallows what follows (a warning when "
+     u"it swallows nothing only because the body ends there)"},
+    {MarkerChecks::ColourComponent, std::nullopt,
+     u"a colour component that is not a whole number from 0 to 255 in plain digits (a "
+     u"warning when the game still reads the number it spells, as with \"12.0\" or blanks "
+     u"around the digits)"},
+    {MarkerChecks::UnclosedColour, std::nullopt,
+     u"a colour marker that is not closed by \">\\n\" right after its blue component, and so "
+     u"swallows what follows (a warning when the body ends there)"},
+    {MarkerChecks::FileMarkerInBody, Error,
+     u"a font or title marker typed into a body: only the file writer writes them, and the "
+     u"game shows it as text"},
+    {CrossChecks::MarkerSequence, Error,
+     u"the justification, colour (with their values) and page-break markers of a translation, "
+     u"in order, differ from English's; the first difference is named, with the word after "
+     u"it. Line breaks and paragraphs are not compared"},
+    {CrossChecks::EmptyTranslation, Error,
+     u"a translation has no text (nothing but blanks, new lines and markers) while English "
+     u"has; its other cross-language checks are skipped"},
+    {CrossChecks::Untranslated, Warning,
      u"a translation of four or more words equals English word for word"},
-    {CrossChecks::EdgeBlanks,
+    {CrossChecks::EdgeBlanks, Warning,
      u"the blanks, new lines, line breaks and paragraphs that a translation begins or ends "
-     u"with differ from English's"},
-    {CrossChecks::DoubledBlanks,
-     u"two or more blanks in a row between the words of a translation, where English has none"},
-    {CrossChecks::EmptyTitle, u"a translation's title is empty while English has one"},
-    {FileChecks::ReadError, u"the file could not be read (it is missing, not a regular file, "
-                            u"too large, or access is denied)",
+     u"with differ from English's (other markers there are passed over)"},
+    {CrossChecks::DoubledBlanks, Warning,
+     u"two or more blanks in a row between the words of a translation, where English has no "
+     u"such run"},
+    {CrossChecks::EmptyTitle, Error, u"a translation's title is empty while English has one"},
+    {FileChecks::ReadError, Error,
+     u"the file could not be read: it is missing, no regular file, too large, or access is "
+     u"denied",
      false},
-    {FileChecks::LoadError,
-     u"the file does not load: the reason and the line of the section where loading stopped",
+    {FileChecks::LoadError, Error,
+     u"the file does not load: the reason, at the line of the section where loading stopped",
      false},
-    {FileChecks::AcceptedFile,
+    {FileChecks::AcceptedFile, Error,
      u"a line of an accepted-findings file that names no check, a check that cannot be "
      u"accepted, or no language",
      false},
@@ -62,4 +69,10 @@ const CheckInfo *findCheck(QStringView name)
             return &check;
     }
     return nullptr;
+}
+
+FaultSeverity severityOf(QStringView check)
+{
+    const CheckInfo *info = findCheck(check);
+    return info && info->severity ? *info->severity : FaultSeverity::Error;
 }

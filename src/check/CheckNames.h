@@ -5,7 +5,10 @@
 // checks of each translation against English, and the ways a file can fail
 // before any check runs.
 
+#include "markup/MarkerScanner.h"
+
 #include <QStringView>
+#include <optional>
 #include <span>
 
 namespace CrossChecks {
@@ -26,7 +29,10 @@ inline constexpr QStringView AcceptedFile = u"accepted-file";
 struct CheckInfo
 {
     QStringView name;
-    QStringView summary; // one sentence, for --help
+    // The severity of every finding of the check; nothing when each finding
+    // has its own, as the marker scanner's faults do (the summary says when).
+    std::optional<FaultSeverity> severity;
+    QStringView summary; // for --help
     // Whether --ignore and the accepted-findings file may silence it: a file
     // that cannot be read or loaded cannot be checked, and always counts.
     bool acceptable = true;
@@ -37,3 +43,6 @@ std::span<const CheckInfo> allChecks();
 
 // The check of that name, or nothing.
 const CheckInfo *findCheck(QStringView name);
+
+// The severity of a check that has one for all its findings.
+FaultSeverity severityOf(QStringView check);

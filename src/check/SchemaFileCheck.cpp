@@ -46,7 +46,7 @@ QList<Problem> checkSchemaText(QStringView fileText, const QString &shownPath)
     const LineIndex lines(fileText);
     if (result.failed) {
         Problem problem = wholeFile(shownPath, lines.position(loadStopOffset(fileText, result)),
-                                    FileChecks::LoadError, result.detail);
+                                    FileChecks::LoadError, result.reason);
         if (!result.sections.isEmpty())
             problem.language = languageAt(int(result.sections.size() - 1));
         return {problem};
@@ -100,8 +100,8 @@ QString problemJson(const Problem &problem)
         {u"language"_s, problem.language
                             ? QJsonValue(languageInfo(*problem.language).name.toString())
                             : QJsonValue(QJsonValue::Null)},
-        {u"field"_s, problem.field ? QJsonValue(fieldName(*problem.field))
-                                   : QJsonValue(QJsonValue::Null)},
+        {u"field"_s,
+         problem.field ? QJsonValue(fieldName(*problem.field)) : QJsonValue(QJsonValue::Null)},
         {u"line"_s, qint64(problem.position.line)},
         {u"column"_s, qint64(problem.position.column)},
         {u"offset"_s, number(problem.offset)},

@@ -1,43 +1,16 @@
 #include "markup/FindText.h"
 
-#include "markup/Markers.h"
-#include "markup/MatchMarker.h"
+#include "markup/MarkerScanner.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace {
 
-constexpr QChar ParagraphBreak = u'\r';
-
 // How far past a stretch of text a marker beginning in it can be decided:
-// more than the characters MatchMarker reads from any position. A font or
-// title marker that is not closed within them reaches past the stretch in
-// any case.
+// more than the characters MatchMarker reads from any position, and than a
+// font or title marker reads past its end. One that is not closed within
+// them reaches past the stretch in any case.
 constexpr qsizetype MarkerReach = 64;
-
-// A font or title marker beginning at pos: up to and with its closing ">\n",
-// or to the end of its paragraph when it is not closed there, as the editing
-// box colours it; 0 for anything else.
-qsizetype namedMarkerLength(QStringView text, qsizetype pos)
-{
-    for (QStringView open : {Markers::FontOpen, Markers::TitleOpen}) {
-        if (!text.sliced(pos).startsWith(open))
-            continue;
-        qsizetype paragraphEnd = text.indexOf(ParagraphBreak, pos);
-        if (paragraphEnd < 0)
-            paragraphEnd = text.size();
-        const qsizetype close = text.first(paragraphEnd).indexOf(Markers::Close, pos + open.size());
-        return close < 0 ? paragraphEnd - pos : close + Markers::Close.size() - pos;
-    }
-    return 0;
-}
-
-qsizetype markerLength(QStringView text, qsizetype pos)
-{
-    const MarkerMatch match = MatchMarker(text, pos);
-    return match.kind != MarkerKind::None ? match.extent : namedMarkerLength(text, pos);
-}
 
 bool isWordCharacter(QChar c)
 {
@@ -201,13 +174,9 @@ ReplaceResult replaceMatches(QStringView text, SearchedText kind, const QList<Te
 QList<TextSpan> markerSpans(QStringView body)
 {
     QList<TextSpan> spans;
-    qsizetype pos = body.indexOf(Markers::Escape);
-    while (pos >= 0) {
-        const qsizetype length = markerLength(body, pos);
-        if (length > 0)
-            spans.append({pos, length});
-        pos = body.indexOf(Markers::Escape, pos + std::max<qsizetype>(length, 1));
-    }
+    MarkerScanner scanner(body, 0, ScanMode::MarkersOnly);
+    while (const std::optional<MarkerScanItem> item = scanner.next())
+        spans.append({item->marker.position, item->marker.extent});
     return spans;
 }
 

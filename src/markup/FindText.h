@@ -39,10 +39,11 @@ enum class SearchedText
 };
 
 // The markers of a body, in order and not overlapping, found as the preview
-// walks the text: every marker that MatchMarker recognises, with its extent,
-// and every font and title marker, up to and with its closing ">\n" or, when
-// it is not closed in its paragraph, to the end of the paragraph. An escape
-// inside a marker begins no other one. Any other "\n<...>\n" is plain text.
+// walks the text (MarkerScanner): every marker that MatchMarker recognises,
+// with its extent, and every font and title marker, up to and with its
+// closing ">\n", or, when that does not follow, up to the first escape that
+// may begin a marker or the end of its paragraph. An escape inside a marker
+// begins no other one. Any other "\n<...>\n" is plain text.
 QList<TextSpan> markerSpans(QStringView body);
 
 // Whether text, read as a body, is one marker from its first character to

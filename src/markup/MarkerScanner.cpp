@@ -13,6 +13,9 @@ namespace {
 // The keyword of a marker stands after its leading escape and the "<".
 constexpr qsizetype KeywordOffset = 3;
 
+// What follows the escape that begins every marker's written form.
+constexpr QChar MarkerOpen = u'<';
+
 // A quoted text in a message is cut to this many characters.
 constexpr qsizetype QuoteLimit = 40;
 
@@ -39,9 +42,27 @@ bool hasAt(QStringView text, qsizetype pos, QStringView part)
     return pos >= 0 && pos <= text.size() - part.size() && text.sliced(pos, part.size()) == part;
 }
 
+bool hasAt(QStringView text, qsizetype pos, QChar c)
+{
+    return pos >= 0 && pos < text.size() && text[pos] == c;
+}
+
 bool isEscapeAt(QStringView text, qsizetype pos)
 {
-    return hasAt(text, pos, Markers::Escape);
+    return hasAt(text, pos, Markers::Escape[0]) && hasAt(text, pos + 1, Markers::Escape[1]);
+}
+
+// The first escape at from or after it; -1 when there is none. The backslash
+// is looked for alone, as a single character is found fastest.
+qsizetype nextEscape(QStringView text, qsizetype from)
+{
+    const QChar backslash = Markers::Escape.front();
+    for (qsizetype pos = text.indexOf(backslash, from); pos >= 0;
+         pos = text.indexOf(backslash, pos + 1)) {
+        if (isEscapeAt(text, pos))
+            return pos;
+    }
+    return -1;
 }
 
 bool breaksParagraph(QChar c)
@@ -122,8 +143,8 @@ QString unclosedAtEnd(QStringView head)
 QString componentNotPlain(QStringView name, QStringView component, int value)
 {
     return u"The colour marker's %1 component %2 is not a whole number from 0 to 255 in plain "
-           u"digits: the game reads it as %3."_s.arg(name, quoted(component))
-               .arg(value);
+           u"digits: the game reads it as %3."_s.arg(name, quoted(component),
+                                                     QString::number(value));
 }
 
 QString componentEmpty(QStringView name)
@@ -197,7 +218,7 @@ void checkClose(QStringView body, qsizetype position, qsizetype closeAt, qsizety
     const QStringView head = body.sliced(position, closeAt + matched - position);
     const QStringView swallowed = tail.sliced(matched);
     if (swallowed.isEmpty()) {
-        // Where the close is missing: after the part of it that stands.
+        // The part of the close that stands, or the place where it belongs.
         faults.append(
             fault(check, FaultSeverity::Warning, closeAt, matched, Messages::unclosedAtEnd(head)));
         return;
@@ -271,7 +292,7 @@ qsizetype textMarkerEnd(QStringView body, qsizetype position, bool keywordOnlyWh
         }
         if (!isEscapeAt(body, i))
             continue;
-        if (MatchMarker(body, i).kind != MarkerKind::None || hasAt(body, i + 2, u"<")) {
+        if (MatchMarker(body, i).kind != MarkerKind::None || hasAt(body, i + 2, MarkerOpen)) {
             end = i;
             break;
         }
@@ -327,8 +348,7 @@ MarkerScanItem faultItem(MarkerFault found)
 } // namespace
 
 MarkerScanner::MarkerScanner(QStringView body, qsizetype from, ScanMode mode)
-    : m_body(body), m_mode(mode),
-      m_position(from >= 0 ? body.indexOf(Markers::Escape, from) : body.indexOf(Markers::Escape))
+    : m_body(body), m_mode(mode), m_position(nextEscape(body, std::max<qsizetype>(from, 0)))
 {}
 
 qsizetype MarkerScanner::position() const
@@ -342,18 +362,21 @@ qsizetype MarkerScanner::position() const
 
 std::optional<MarkerScanItem> MarkerScanner::next()
 {
-    while (m_pendingNext >= m_pending.size()) {
-        if (m_position < 0)
-            return std::nullopt;
+    for (;;) {
+        if (m_pendingNext < m_pending.size())
+            return std::move(m_pending[m_pendingNext++]);
         m_pending.clear();
         m_pendingNext = 0;
-        examine();
+        if (m_position < 0)
+            return std::nullopt;
+        if (std::optional<MarkerScanItem> item = examine())
+            return item;
     }
-    return std::move(m_pending[m_pendingNext++]);
 }
 
-void MarkerScanner::examine()
+std::optional<MarkerScanItem> MarkerScanner::examine()
 {
+    std::optional<MarkerScanItem> first;
     const qsizetype at = m_position;
     const bool withFaults = m_mode == ScanMode::MarkersAndFaults;
     qsizetype end = at + Markers::Escape.size();
@@ -367,7 +390,7 @@ void MarkerScanner::examine()
         marker.red = match.red;
         marker.green = match.green;
         marker.blue = match.blue;
-        m_pending.append(markerItem(marker));
+        first = markerItem(marker);
         if (withFaults) {
             QList<MarkerFault> faults;
             if (marker.kind == MarkerKind::Colour)
@@ -378,7 +401,7 @@ void MarkerScanner::examine()
                 m_pending.append(faultItem(std::move(found)));
         }
         end = marker.end();
-    } else if (hasAt(m_body, at + 2, u"<") && at + KeywordOffset < m_body.size() &&
+    } else if (hasAt(m_body, at + 2, MarkerOpen) && at + KeywordOffset < m_body.size() &&
                m_body[at + KeywordOffset].isLetter()) {
         // What the preview shows as text though it looks like a marker.
         const FileMarkerKind file = fileMarkerAt(m_body, at);
@@ -387,7 +410,7 @@ void MarkerScanner::examine()
             marker.fileKind = file;
             marker.position = at;
             marker.extent = textMarkerEnd(m_body, at, false) - at;
-            m_pending.append(markerItem(marker));
+            first = markerItem(marker);
             if (withFaults)
                 m_pending.append(faultItem(
                     fault(MarkerChecks::FileMarkerInBody, FaultSeverity::Error, at, marker.extent,
@@ -397,14 +420,15 @@ void MarkerScanner::examine()
             end = textMarkerEnd(m_body, at, true);
             const QStringView written = m_body.sliced(at, end - at);
             if (hasKeywordInOtherCase(m_body, at))
-                m_pending.append(faultItem(fault(MarkerChecks::MarkerCase, FaultSeverity::Error, at,
-                                                 end - at, Messages::wrongCase(written))));
+                first = faultItem(fault(MarkerChecks::MarkerCase, FaultSeverity::Error, at,
+                                        end - at, Messages::wrongCase(written)));
             else
-                m_pending.append(faultItem(fault(MarkerChecks::UnknownMarker, FaultSeverity::Error,
-                                                 at, end - at, Messages::noMarker(written))));
+                first = faultItem(fault(MarkerChecks::UnknownMarker, FaultSeverity::Error, at,
+                                        end - at, Messages::noMarker(written)));
         }
     }
-    m_position = m_body.indexOf(Markers::Escape, end);
+    m_position = nextEscape(m_body, end);
+    return first;
 }
 
 QList<MarkerScanItem> scanMarkers(QStringView body)

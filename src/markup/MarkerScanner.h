@@ -30,7 +30,8 @@ struct ScannedMarker
     // 0-based position of its first character, and how many characters it
     // spans: MatchMarker's extent for a marker the preview acts on; for a font
     // or title marker, up to and with its closing ">\n", or, when that does not
-    // follow, up to the next escape, paragraph break or end of the body.
+    // follow, up to the first escape that may begin a marker ("\n<", or one
+    // that MatchMarker recognises) or the end of its paragraph or the body.
     qsizetype position = 0;
     qsizetype extent = 0;
     // Colour only: the component texts as MatchMarker reads them, views into
@@ -106,8 +107,8 @@ enum class ScanMode
 //   marker, or a marker's keyword in the wrong letter case), overlapping no
 //   marker.
 // Faults overlap no other fault; a fault that points at a place rather than
-// at characters (an empty colour component, a close missing at the end of
-// the body) has length 0. What an item is depends on the body from its
+// at characters (an empty colour component; a close of which nothing stands
+// at the end of the body) has length 0. What an item is depends on the body from its
 // position on alone.
 class MarkerScanner
 {
@@ -125,7 +126,9 @@ public:
     qsizetype position() const;
 
 private:
-    void examine();
+    // Examines the escape at m_position and moves on: the first item found
+    // there, with the others queued.
+    std::optional<MarkerScanItem> examine();
 
     QStringView m_body;
     ScanMode m_mode;
@@ -137,7 +140,8 @@ private:
 // Every item of body, in order.
 QList<MarkerScanItem> scanMarkers(QStringView body);
 
-// Every marker of body, in order.
+// Every marker of body, in order: those the preview acts on and the font and
+// title markers.
 QList<ScannedMarker> bodyMarkers(QStringView body);
 
 // Every fault of body, in order.

@@ -1,5 +1,6 @@
 #include "preview/RenderPreview.h"
 
+#include "markup/MarkerScanner.h"
 #include "markup/Markers.h"
 #include "markup/MatchMarker.h"
 
@@ -22,7 +23,7 @@ public:
         m_paragraph += plain.count(ParagraphBreak);
     }
 
-    void replace(const MarkerMatch &marker)
+    void replace(const ScannedMarker &marker)
     {
         const qsizetype start = m_result.text.size();
         switch (marker.kind) {
@@ -76,7 +77,7 @@ private:
             runs.append({m_paragraph, alignment});
     }
 
-    void colour(const MarkerMatch &marker)
+    void colour(const ScannedMarker &marker)
     {
         closeColourRun();
         m_colourStart = m_result.text.size();
@@ -114,21 +115,17 @@ private:
 PreviewRendering RenderPreview(QStringView markup)
 {
     Renderer renderer(markup.size());
-    qsizetype pos = 0;
     qsizetype copied = 0;
-    // Every marker begins with the backslash of an escape, so a marker is
-    // looked for only there. What replaces a marker is never examined again.
-    const QChar escapeStart = Markers::Escape.front();
-    while ((pos = markup.indexOf(escapeStart, pos)) >= 0) {
-        const MarkerMatch marker = MatchMarker(markup, pos);
-        if (marker.kind == MarkerKind::None) {
-            ++pos;
+    // What replaces a marker is never examined again; font and title markers
+    // stay as they are typed.
+    MarkerScanner scanner(markup, 0, ScanMode::MarkersOnly);
+    while (const std::optional<MarkerScanItem> item = scanner.next()) {
+        const ScannedMarker &marker = item->marker;
+        if (!marker.actsInPreview())
             continue;
-        }
-        renderer.copy(markup.sliced(copied, pos - copied));
+        renderer.copy(markup.sliced(copied, marker.position - copied));
         renderer.replace(marker);
-        pos += marker.extent;
-        copied = pos;
+        copied = marker.end();
     }
     renderer.copy(markup.sliced(copied));
     return std::move(renderer).finish();

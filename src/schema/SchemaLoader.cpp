@@ -101,6 +101,14 @@ QString listed(const QStringList &names)
     return names.first(names.size() - 1).join(u", "_s) + u" and "_s + names.constLast();
 }
 
+// Which section did not fit and why.
+QString sectionReason(qsizetype failing, SectionFault fault)
+{
+    const Language language = languageAt(int(failing));
+    return u"The "_s + languageInfo(language).name.toString() + u" section "_s +
+           faultText(fault, language) + u'.';
+}
+
 // Which section did not fit and why, which languages were loaded and which
 // kept their former text.
 QString sectionDetail(qsizetype failing, SectionFault fault)
@@ -109,9 +117,7 @@ QString sectionDetail(qsizetype failing, SectionFault fault)
     QStringList kept;
     for (const LanguageInfo &info : Languages)
         (indexOf(info.language) < failing ? loaded : kept).append(info.name.toString());
-    const Language language = languageAt(int(failing));
-    QString detail = u"The "_s + languageInfo(language).name.toString() + u" section "_s +
-                     faultText(fault, language) + u'.';
+    QString detail = sectionReason(failing, fault);
     if (!loaded.isEmpty())
         detail +=
             u' ' + listed(loaded) + (loaded.size() == 1 ? u" was"_s : u" were"_s) + u" loaded."_s;
@@ -163,6 +169,7 @@ LoadResult readFailed(const QString &path, const QString &reason)
     LoadResult result;
     result.failed = true;
     result.detail = readFailure(path, reason);
+    result.reason = result.detail;
     return result;
 }
 
@@ -308,6 +315,7 @@ LoadResult loadSchemaText(QStringView fileText, const QStringList &fontList)
     if (!gathered.fault.isEmpty()) {
         result.failed = true;
         result.detail = gathered.fault + u' ' + NothingLoaded.toString();
+        result.reason = gathered.fault;
         return result;
     }
     const QStringList &sections = gathered.sections;
@@ -324,6 +332,7 @@ LoadResult loadSchemaText(QStringView fileText, const QStringList &fontList)
         if (!section.complete()) {
             result.failed = true;
             result.detail = sectionDetail(i, section.fault);
+            result.reason = sectionReason(i, section.fault);
             break;
         }
     }

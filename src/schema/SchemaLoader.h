@@ -68,6 +68,10 @@ struct LoadResult
     // which line or section did not fit, why, and what was loaded. Empty
     // when the load succeeded.
     QString detail;
+    // Why it failed, without what was loaded: the path and the system's
+    // reason, or which line or section did not fit and why. Empty when the
+    // load succeeded.
+    QString reason;
 
     bool loaded() const { return !failed; }
 };

@@ -1,7 +1,7 @@
 #include "ui/MarkupHighlighter.h"
 
 #include "markup/Commands.h"
-#include "markup/Markers.h"
+#include "markup/MarkerScanner.h"
 #include "markup/MatchMarker.h"
 #include "preview/PreviewChange.h"
 
@@ -27,15 +27,6 @@ enum class Style : std::size_t
     PageBreak,
     Colour,
     FontOrTitle
-};
-
-// A marker found in a block: its extent, and what MatchMarker made of it
-// (None for a font or title marker, which the preview leaves alone).
-struct FoundMarker
-{
-    qsizetype start = 0;
-    qsizetype length = 0;
-    MarkerMatch match;
 };
 
 // What colouring a marker needs of it, kept with the block between keys.
@@ -68,18 +59,18 @@ public:
 // Light enough that the marker's own text stays readable over any colour.
 constexpr int TintAlpha = 72;
 
-// MatchMarker decides from the 34 characters from a position at most; a font
-// or title marker is read to its close. A marker that starts this far before
-// a change, and ends before it, reads the same and is kept.
+// What a marker is depends on the 34 characters from its position at most,
+// and a font or title marker on its own text and the few characters after
+// it. A marker that ends this far before a change reads the same and is kept.
 constexpr qsizetype UnchangedReach = 256;
 
 // Past this many tints a document is rather being typed through than
 // coloured with them, and the shared colour formats start over.
 constexpr qsizetype MaxSharedTints = 256;
 
-Style styleOf(MarkerKind kind)
+Style styleOf(const ScannedMarker &marker)
 {
-    switch (kind) {
+    switch (marker.kind) {
     case MarkerKind::LeftJustify:
     case MarkerKind::RightJustify:
     case MarkerKind::Center:
@@ -97,11 +88,11 @@ Style styleOf(MarkerKind kind)
     return Style::Break;
 }
 
-bool isFaulty(const MarkerMatch &match)
+bool isFaulty(const ScannedMarker &marker)
 {
-    return match.kind == MarkerKind::Colour &&
-           !(colourBoxPasses(match.red) && colourBoxPasses(match.green) &&
-             colourBoxPasses(match.blue));
+    return marker.kind == MarkerKind::Colour &&
+           !(colourBoxPasses(marker.red) && colourBoxPasses(marker.green) &&
+             colourBoxPasses(marker.blue));
 }
 
 QString componentError(const char *name, QStringView component)
@@ -115,13 +106,13 @@ QString componentError(const char *name, QStringView component)
         .arg(MarkupHighlighter::tr(name), component.toString());
 }
 
-QString colourError(const MarkerMatch &match)
+QString colourError(const ScannedMarker &marker)
 {
     QStringList reasons;
     const std::array<std::pair<const char *, QStringView>, 3> components = {{
-        {QT_TR_NOOP("Red"), match.red},
-        {QT_TR_NOOP("Green"), match.green},
-        {QT_TR_NOOP("Blue"), match.blue},
+        {QT_TR_NOOP("Red"), marker.red},
+        {QT_TR_NOOP("Green"), marker.green},
+        {QT_TR_NOOP("Blue"), marker.blue},
     }};
     for (const auto &[name, component] : components) {
         const QString reason = componentError(name, component);
@@ -131,66 +122,25 @@ QString colourError(const MarkerMatch &match)
     return reasons.join(u'\n');
 }
 
-// A font or title marker beginning at pos: its length up to and with the
-// closing ">\n", or to the end of the block when it is not closed there.
-qsizetype namedMarkerLength(QStringView text, qsizetype pos)
-{
-    for (QStringView open : {Markers::FontOpen, Markers::TitleOpen}) {
-        if (text.sliced(pos).startsWith(open)) {
-            const qsizetype close = text.indexOf(Markers::Close, pos + open.size());
-            return close < 0 ? text.size() - pos : close + Markers::Close.size() - pos;
-        }
-    }
-    return 0;
-}
-
-// Walks the escapes of a block's text as the preview does: each one is
-// examined in turn, and a marker's extent is passed over, as the preview
-// does not find a marker inside another one. What an escape turns out to be
-// depends on the text from there on alone.
-class MarkerScan
-{
-public:
-    MarkerScan(QStringView text, qsizetype from)
-        : m_text(text), m_position(text.indexOf(Markers::Escape, from))
-    {}
-
-    // The escape examined next; -1 once there is none.
-    qsizetype position() const { return m_position; }
-
-    // Examines the escape at position() and moves on to the next one.
-    std::optional<FoundMarker> next()
-    {
-        FoundMarker found;
-        found.start = m_position;
-        found.match = MatchMarker(m_text, m_position);
-        found.length = found.match.kind != MarkerKind::None ? found.match.extent
-                                                            : namedMarkerLength(m_text, m_position);
-        m_position =
-            m_text.indexOf(Markers::Escape, m_position + std::max<qsizetype>(found.length, 1));
-        if (found.length == 0)
-            return std::nullopt;
-        return found;
-    }
-
-private:
-    QStringView m_text;
-    qsizetype m_position;
-};
-
-MarkerSpan spanOf(const FoundMarker &found)
+MarkerSpan spanOf(const ScannedMarker &marker)
 {
     MarkerSpan span;
-    span.start = found.start;
-    span.length = found.length;
-    span.style = styleOf(found.match.kind);
+    span.start = marker.position;
+    span.length = marker.extent;
+    span.style = styleOf(marker);
     if (span.style == Style::Colour) {
-        span.tint =
-            qRgba(colourComponentValue(found.match.red), colourComponentValue(found.match.green),
-                  colourComponentValue(found.match.blue), TintAlpha);
-        span.faulty = isFaulty(found.match);
+        span.tint = qRgba(colourComponentValue(marker.red), colourComponentValue(marker.green),
+                          colourComponentValue(marker.blue), TintAlpha);
+        span.faulty = isFaulty(marker);
     }
     return span;
+}
+
+// The marker that a walk of text finds at start, which the walk examines.
+ScannedMarker markerAt(QStringView text, qsizetype start)
+{
+    MarkerScanner scan(text, start, ScanMode::MarkersOnly);
+    return scan.next().value_or(MarkerScanItem()).marker;
 }
 
 // Where the markers that the last scan found from pos on begin in its list,
@@ -226,14 +176,16 @@ QList<MarkerSpan> markersOf(QStringView text, const BlockMarkers *last)
         shift = change.inserted - change.removed;
 
         for (const MarkerSpan &span : last->spans) {
-            if (span.start + std::max(span.length, UnchangedReach) >= change.start)
+            if (span.end() + UnchangedReach >= change.start)
                 break;
             spans.append(span);
             from = span.end();
         }
     }
 
-    MarkerScan scan(text, from);
+    // The walk is taken up again only between markers: a marker found is
+    // followed by the escape the walk examines next.
+    MarkerScanner scan(text, from, ScanMode::MarkersOnly);
     while (scan.position() >= 0) {
         const std::optional<qsizetype> tail =
             last && scan.position() >= sameFrom ? examinedFrom(last->spans, scan.position() - shift)
@@ -247,8 +199,10 @@ QList<MarkerSpan> markersOf(QStringView text, const BlockMarkers *last)
             }
             break;
         }
-        if (const std::optional<FoundMarker> found = scan.next())
-            spans.append(spanOf(*found));
+        const std::optional<MarkerScanItem> found = scan.next();
+        if (!found)
+            break;
+        spans.append(spanOf(found->marker));
     }
     return spans;
 }
@@ -313,11 +267,13 @@ QString MarkupHighlighter::toolTipAt(int position) const
         return {};
     const qsizetype offset = position - block.position();
     const QString text = block.text();
-    MarkerScan scan(text, 0);
-    while (scan.position() >= 0 && scan.position() <= offset) {
-        const std::optional<FoundMarker> found = scan.next();
-        if (found && offset < found->start + found->length)
-            return isFaulty(found->match) ? colourError(found->match) : QString();
+    MarkerScanner scan(text, 0, ScanMode::MarkersOnly);
+    while (const std::optional<MarkerScanItem> found = scan.next()) {
+        const ScannedMarker &marker = found->marker;
+        if (marker.position > offset)
+            break;
+        if (offset < marker.end())
+            return isFaulty(marker) ? colourError(marker) : QString();
     }
     return {};
 }
@@ -336,7 +292,7 @@ QStringList MarkupHighlighter::faults() const
             if (!span.faulty)
                 continue;
             const QString reasons =
-                colourError(MatchMarker(text, span.start)).split(u'\n').join(u"; ");
+                colourError(markerAt(text, span.start)).split(u'\n').join(u"; ");
             faults.append(tr("Character %1, \"%2\": %3")
                               .arg(block.position() + span.start + 1)
                               .arg(text.sliced(span.start, span.length), reasons));

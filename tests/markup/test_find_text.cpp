@@ -269,8 +269,8 @@ void TestFindText::replaceEvery_data()
         u"x\\n<br>\\n"_s, 0, 1);
     row("an escape joined reaching into a marker", u"\\Xn<jl\\n<p>\\n"_s, body, u"X"_s, false,
         QString(), u"\\Xn<jl\\n<p>\\n"_s, 0, 1);
-    row("a new title marker running on", u"x y\\n<br>\\n>\\n"_s, body, u"x"_s, false,
-        u"\\n<title="_s, u"x y\\n<br>\\n>\\n"_s, 0, 1);
+    row("a new title marker stops at the marker after it", u"x y\\n<br>\\n>\\n"_s, body, u"x"_s,
+        false, u"\\n<title="_s, u"\\n<title= y\\n<br>\\n>\\n"_s, 1, 0);
     row("only the matches that keep the markers", u"x"_s + blanks + u"x\\n<br>\\n"_s, body, u"x"_s,
         false, u"\\n<dc=1"_s, u"\\n<dc=1"_s + blanks + u"x\\n<br>\\n"_s, 1, 1);
     row("a whole marker that would reach into the next", u"\\n<dc=1,2,3>\\n\\n<br>\\n"_s, body,

@@ -3,6 +3,7 @@
 // messages of failed commands, the schema location chooser, the question
 // before closing a changed window, undo, and the tab strip.
 
+#include "ControlText.h"
 #include "FakeServices.h"
 #include "TinyFileSystem.h"
 #include "schema/SchemaFile.h"
@@ -97,25 +98,6 @@ private:
     QTimer m_timer;
     QElapsedTimer m_clock;
 };
-
-// What a control shows: a button's or label's caption, a frame's title, a
-// box's text.
-QString captionOf(const QWidget *control)
-{
-    if (auto *button = qobject_cast<const QAbstractButton *>(control))
-        return button->text();
-    if (auto *label = qobject_cast<const QLabel *>(control))
-        return label->text();
-    if (auto *frame = qobject_cast<const QGroupBox *>(control))
-        return frame->title();
-    if (auto *combo = qobject_cast<const QComboBox *>(control))
-        return combo->currentText();
-    if (auto *line = qobject_cast<const QLineEdit *>(control))
-        return line->text();
-    if (auto *box = qobject_cast<const RichTextBox *>(control))
-        return box->Text();
-    return {};
-}
 
 QString accessibleNameOf(QWidget *control)
 {

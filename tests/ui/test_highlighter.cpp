@@ -121,6 +121,8 @@ private slots:
     void markerSpansItsExtent_data();
     void markerSpansItsExtent();
     void kindsStandOutByGroup();
+    void fileMarkerEndsWhereThePreviewActs_data();
+    void fileMarkerEndsWhereThePreviewActs();
     void colourMarkerTintedWithItsColour_data();
     void colourMarkerTintedWithItsColour();
     void faultyColourMarkerIsAnErrorWithReason_data();
@@ -208,6 +210,39 @@ void TestHighlighter::kindsStandOutByGroup()
             QVERIFY2(groups[i] != groups[j], qPrintable(u"groups %1 and %2"_s.arg(i).arg(j)));
     }
     QVERIFY(!isMarked(*m_document, 0));
+}
+
+void TestHighlighter::fileMarkerEndsWhereThePreviewActs_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("fontLength");
+    QTest::addColumn<int>("breakLength");
+
+    // The preview breaks the line after "\n<font=a": so is it coloured.
+    QTest::newRow("font left open") << u"ab\\n<font=a\\n<br>\\ncd"_s << 9 << 8;
+    QTest::newRow("font whose close begins the break") << u"ab\\n<font=a>\\n<br>\\ncd"_s << 10 << 8;
+    QTest::newRow("title left open") << u"ab\\n<title=Keys\\n<br>\\ncd"_s << 13 << 8;
+}
+
+void TestHighlighter::fileMarkerEndsWhereThePreviewActs()
+{
+    QFETCH(QString, text);
+    QFETCH(int, fontLength);
+    QFETCH(int, breakLength);
+
+    m_document->setPlainText(text);
+
+    const int fontStart = 2;
+    const int breakStart = fontStart + fontLength;
+    const QColor font = formatAt(*m_document, fontStart).foreground().color();
+    const QColor lineBreak = formatAt(*m_document, breakStart).foreground().color();
+    QVERIFY(font != lineBreak);
+    QVERIFY(!isMarked(*m_document, fontStart - 1));
+    for (int position = fontStart; position < breakStart; ++position)
+        QCOMPARE(formatAt(*m_document, position).foreground().color(), font);
+    for (int position = breakStart; position < breakStart + breakLength; ++position)
+        QCOMPARE(formatAt(*m_document, position).foreground().color(), lineBreak);
+    QVERIFY(!isMarked(*m_document, breakStart + breakLength));
 }
 
 void TestHighlighter::colourMarkerTintedWithItsColour_data()
@@ -385,10 +420,10 @@ void TestHighlighter::editColoursAsAFreshText_data()
         << body + u"\\n<dc=\\n,1,2>"_s + body << body + u"\\n<dc=\\n,1,300>"_s + body;
     QTest::newRow("font marker closed at the end")
         << u"ab\\n<font=Papyrus"_s << u"ab\\n<font=Papyrus>\\n"_s;
-    QTest::newRow("font marker opened swallows the markers after it")
+    QTest::newRow("font marker opened before the markers after it")
         << body + u"x\\n<font=a>\\n\\n<br>\\nb>\\ny\\n<jl>\\n"_s + body
         << body + u"x\\n<font=a\\n<br>\\nb>\\ny\\n<jl>\\n"_s + body;
-    QTest::newRow("font marker left open takes the rest of the block")
+    QTest::newRow("font marker left open before a marker")
         << body + u"x\\n<font=a\\n<br>\\nb>\\ny"_s + body
         << body + u"x\\n<font=a\\n<br>\\nby"_s + body;
     const qsizetype marker = middle + 5;

@@ -4,6 +4,7 @@
 // a control on their own page, values that differ by language only on the
 // pages; and the window built from it, control by control.
 
+#include "ControlText.h"
 #include "ui/RichTextBox.h"
 #include "ui/TabControl.h"
 #include "ui/Twips.h"
@@ -102,25 +103,6 @@ QString classOf(ControlKind kind)
     case ControlKind::RichTextBox:
         return u"RichTextBox"_s;
     }
-    return {};
-}
-
-// What a control shows: a button's or label's caption, a frame's title, a
-// box's text.
-QString captionOf(const QWidget *control)
-{
-    if (auto *button = qobject_cast<const QAbstractButton *>(control))
-        return button->text();
-    if (auto *label = qobject_cast<const QLabel *>(control))
-        return label->text();
-    if (auto *frame = qobject_cast<const QGroupBox *>(control))
-        return frame->title();
-    if (auto *combo = qobject_cast<const QComboBox *>(control))
-        return combo->currentText();
-    if (auto *line = qobject_cast<const QLineEdit *>(control))
-        return line->text();
-    if (auto *box = qobject_cast<const RichTextBox *>(control))
-        return box->Text();
     return {};
 }
 

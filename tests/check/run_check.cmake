@@ -1,0 +1,47 @@
+# Runs scrivant-check in a folder of fixtures and compares what it prints and
+# its exit status with what is expected; on a difference it prints both
+# outputs and their diff.
+#   cmake -DPROGRAM=<scrivant-check> -DFOLDER=<fixtures> -DARGS="<arguments>"
+#         -DSTATUS=<exit status> [-DEXPECTED=<file of expected lines>]
+#         -DACTUAL=<file to write the output to> -P run_check.cmake
+# Without EXPECTED nothing may be printed. The paths it prints are relative
+# to FOLDER, so the expected lines hold no absolute paths.
+foreach(variable PROGRAM FOLDER STATUS ACTUAL)
+    if(NOT DEFINED ${variable})
+        message(FATAL_ERROR "run_check.cmake: ${variable} is not set")
+    endif()
+endforeach()
+separate_arguments(arguments UNIX_COMMAND "${ARGS}")
+
+execute_process(COMMAND ${PROGRAM} ${arguments}
+                WORKING_DIRECTORY ${FOLDER}
+                OUTPUT_VARIABLE output
+                ERROR_VARIABLE errors
+                RESULT_VARIABLE status)
+file(WRITE ${ACTUAL} "${output}")
+
+set(expected "")
+if(DEFINED EXPECTED)
+    file(READ ${EXPECTED} expected)
+endif()
+
+set(failed FALSE)
+if(NOT status STREQUAL STATUS)
+    message(SEND_ERROR "scrivant-check ${ARGS}: exit status ${status}, expected ${STATUS}")
+    set(failed TRUE)
+endif()
+if(NOT output STREQUAL expected)
+    find_program(DIFF diff)
+    if(DIFF AND DEFINED EXPECTED)
+        message(SEND_ERROR "scrivant-check ${ARGS}: the output (${ACTUAL}) differs from "
+                           "${EXPECTED}:")
+        execute_process(COMMAND ${DIFF} -u ${EXPECTED} ${ACTUAL})
+    else()
+        message(SEND_ERROR "scrivant-check ${ARGS}: the output differs from what is expected"
+                           "\n--- printed:\n${output}--- expected:\n${expected}---")
+    endif()
+    set(failed TRUE)
+endif()
+if(failed AND NOT errors STREQUAL "")
+    message("--- its error output:\n${errors}")
+endif()

@@ -1,0 +1,975 @@
+// The checks of a schema entry: each translation against English, the
+// marker scanner's faults in every language, where the findings stand in the
+// file, the accepted-findings file, and the command line of scrivant-check.
+
+#include "check/AcceptedFindings.h"
+#include "check/CheckCommand.h"
+#include "check/CheckEntry.h"
+#include "check/CheckNames.h"
+#include "check/SchemaFileCheck.h"
+#include "check/SchemaPlaces.h"
+#include "markup/MarkerScanner.h"
+#include "schema/SchemaFile.h"
+#include "schema/SchemaLoader.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The markers as the game reads them, written out here so that a check that
+// took a wrong form for one shows up as a failure.
+const QString Jl = u"\\n<jl>\\n"_s;
+const QString Jc = u"\\n<jc>\\n"_s;
+const QString Jr = u"\\n<jr>\\n"_s;
+const QString Br = u"\\n<br>\\n"_s;
+const QString P = u"\\n<p>\\n"_s;
+const QString Pb = u"\\n<pb>\\n"_s;
+
+QString dc(int red, int green, int blue)
+{
+    return u"\\n<dc=%1,%2,%3>\\n"_s.arg(red).arg(green).arg(blue);
+}
+
+const QString Red = dc(255, 0, 0);
+const QString Blue = dc(0, 0, 255);
+const QString Reset = dc(0, 0, 0);
+
+QDateTime moment()
+{
+    return QDateTime(QDate(2005, 9, 1), QTime(14, 5, 9));
+}
+
+// "check offset+length severity: message", with "title " before it for a
+// finding in a title, as the rows write a finding.
+QString describe(const Finding &finding)
+{
+    return u"%1%2 %3+%4 %5: %6"_s
+        .arg(finding.field == FindingField::Title ? u"title "_s : QString(), finding.check)
+        .arg(finding.offset)
+        .arg(finding.length)
+        .arg(severityName(finding.severity), finding.message);
+}
+
+QStringList describeAll(const QList<Finding> &findings, Language language)
+{
+    QStringList described;
+    for (const Finding &finding : findings) {
+        if (finding.language == language)
+            described.append(describe(finding));
+    }
+    return described;
+}
+
+// An entry whose German and Italian are its French, so that a row speaks of
+// English and French alone.
+SchemaDocument entry(const QString &englishTitle, const QString &englishBody,
+                     const QString &frenchTitle, const QString &frenchBody)
+{
+    SchemaDocument document;
+    document.schemaName = u"entry"_s;
+    document.fontName = u"SmallFont10"_s;
+    document.entry(Language::English) = {englishTitle, englishBody};
+    document.entry(Language::French) = {frenchTitle, frenchBody};
+    document.entry(Language::German) = {frenchTitle, frenchBody};
+    document.entry(Language::Italian) = {frenchTitle, frenchBody};
+    return document;
+}
+
+QString fileText(const SchemaDocument &document)
+{
+    return schemaFileText(document, moment());
+}
+
+} // namespace
+
+class TestChecks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void translation_data();
+    void translation();
+    void scannerFaults_data();
+    void scannerFaults();
+    void findingsInLanguageOrder();
+    void checkNames();
+
+    void places_data();
+    void places();
+    void lineIndex_data();
+    void lineIndex();
+    void loadStop_data();
+    void loadStop();
+    void fileProblems();
+    void fileFailures();
+    void randomEntries();
+
+    void accepted_data();
+    void accepted();
+    void acceptedFaults_data();
+    void acceptedFaults();
+
+    void problemText_data();
+    void problemText();
+    void problemJson();
+
+    void commandLine_data();
+    void commandLine();
+    void helpDocumentsEveryCheck();
+    void schemaFiles();
+};
+
+void TestChecks::translation_data()
+{
+    QTest::addColumn<QString>("englishTitle");
+    QTest::addColumn<QString>("englishBody");
+    QTest::addColumn<QString>("frenchTitle");
+    QTest::addColumn<QString>("frenchBody");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString welcome = u"Welcome"_s;
+    const QString bienvenue = u"Bienvenue"_s;
+
+    // Clean entries.
+    QTest::newRow("clean: the same markers, the lines broken elsewhere")
+        << welcome << Jc + Red + u"Welcome"_s + Reset + u" to the castle"_s + Br + u"at last"_s
+        << bienvenue
+        << Jc + Red + u"Bienvenue"_s + Reset + u" au"_s + Br + u"château enfin"_s + P + u"!"_s
+        << QStringList();
+    QTest::newRow("clean: page breaks in the same places")
+        << welcome << u"One"_s + Pb + u"Two"_s + Pb + u"Three"_s << bienvenue
+        << u"Un"_s + Pb + u"Deux"_s + Pb + u"Trois"_s << QStringList();
+    QTest::newRow("clean: both empty")
+        << QString() << QString() << QString() << QString() << QStringList();
+    QTest::newRow("clean: English empty")
+        << QString() << QString() << QString() << u"Bonjour"_s << QStringList();
+    QTest::newRow("clean: the same name in three words")
+        << welcome << u"Le Grand Bleu"_s << bienvenue << u"Le Grand Bleu"_s << QStringList();
+    QTest::newRow("clean: one word of four differs")
+        << welcome << u"one two three four"_s << bienvenue << u"one two three five"_s
+        << QStringList();
+    QTest::newRow("clean: letter case differs") << welcome << u"one two three four"_s << bienvenue
+                                                << u"One two three four"_s << QStringList();
+    QTest::newRow("clean: the same edges around other markers")
+        << welcome << Jc + u" one "_s << bienvenue << u" "_s + Jc + u"un "_s << QStringList();
+    QTest::newRow("clean: doubled blanks where English has some too")
+        << welcome << u"one  two"_s << bienvenue << u"un   deux"_s << QStringList();
+
+    // The sequence of justification, colour and page-break markers.
+    QTest::newRow("a colour marker missing")
+        << welcome << Jc + Red + u"Welcome"_s + Reset + u" home"_s << bienvenue
+        << Jc + u"Bienvenue"_s + Reset + u" chez vous"_s
+        << QStringList{u"marker-sequence 8+9 error: French has no colour marker where English "
+                       u"has (255,0,0) before 'Welcome'."_s};
+    QTest::newRow("a page break missing at the end")
+        << welcome << Jc + u"One"_s + Pb + u"Two"_s << bienvenue << Jc + u"Un deux"_s
+        << QStringList{u"marker-sequence 8+7 error: French has no page-break marker where "
+                       u"English has one before 'Two'."_s};
+    QTest::newRow("a marker that English has not")
+        << welcome << Jc + u"Go"_s + Pb + u"on"_s << bienvenue
+        << Jc + u"Allez"_s + Jr + Pb + u"donc"_s
+        << QStringList{u"marker-sequence 13+8 error: French has a right-justify marker before "
+                       u"'donc' that English has not."_s};
+    QTest::newRow("a marker that English has not, at the end")
+        << welcome << Jc + u"Go"_s << bienvenue << Jc + u"Allez"_s + Pb
+        << QStringList{u"marker-sequence 13+8 error: French has a page-break marker at the end "
+                       u"that English has not."_s};
+    QTest::newRow("a colour of other values")
+        << welcome << Red + u"Welcome"_s << bienvenue << Blue + u"Bienvenue"_s
+        << QStringList{u"marker-sequence 0+16 error: French has a colour marker (0,0,255) "
+                       u"before 'Bienvenue' where English has (255,0,0) before 'Welcome'."_s};
+    QTest::newRow("colour values however the components are spelt")
+        << welcome << dc(255, 0, 0) + u"Welcome"_s << bienvenue << u"\\n<dc=300,0,0>\\nBienvenue"_s
+        << QStringList{u"colour-component 6+3 error: The colour marker's red component \"300\" "
+                       u"is not a whole number from 0 to 255 in plain digits: the game reads it "
+                       u"as 255."_s};
+    QTest::newRow("another kind of marker")
+        << welcome << Jc + u"Hello"_s << bienvenue << Jr + u"Bonjour"_s
+        << QStringList{u"marker-sequence 0+8 error: French has a right-justify marker before "
+                       u"'Bonjour' where English has a centre marker before 'Hello'."_s};
+    QTest::newRow("two markers swapped")
+        << welcome << Jl + u"one"_s + Jr + u"two"_s << bienvenue << Jr + u"un"_s + Jl + u"deux"_s
+        << QStringList{u"marker-sequence 0+8 error: French has a right-justify marker before "
+                       u"'un' where English has a left-justify marker before 'one'."_s};
+    QTest::newRow("only the first difference")
+        << welcome << Jc + u"a"_s + Pb + u"b"_s + Jr + u"c"_s << bienvenue << u"a b c"_s
+        << QStringList{u"marker-sequence 0+5 error: French has no centre marker where English "
+                       u"has one before 'a'."_s};
+    QTest::newRow("line breaks and paragraphs are not compared")
+        << welcome << u"a"_s + Br + u"b c"_s << bienvenue << u"a b"_s + P + P + u"c"_s
+        << QStringList();
+
+    // Empty and untranslated texts.
+    QTest::newRow("an empty translation")
+        << welcome << u"Hello world"_s << bienvenue << QString()
+        << QStringList{u"empty-translation 0+0 error: French has no text where English has 2 "
+                       u"words."_s};
+    QTest::newRow("a translation of markers and blanks alone")
+        << welcome << Jc + u"Hello"_s << bienvenue << Jc + u"  "_s + Br
+        << QStringList{u"empty-translation 0+18 error: French has no text where English has 1 "
+                       u"word."_s};
+    QTest::newRow("untranslated: four words")
+        << welcome << u"one two three four"_s << bienvenue << u"one two three four"_s
+        << QStringList{u"untranslated 0+18 warning: French is the English text word for word."_s};
+    QTest::newRow("untranslated: other line breaks and markers")
+        << welcome << u"one two"_s + Br + u"three four"_s << bienvenue
+        << u"one"_s + P + u"two three four"_s
+        << QStringList{u"untranslated 0+24 warning: French is the English text word for word."_s};
+
+    // Blanks and breaks at the edges.
+    QTest::newRow("a leading blank")
+        << welcome << u"one two"_s << bienvenue << u" un deux"_s
+        << QStringList{u"edge-blanks 0+1 warning: French begins with a blank where English "
+                       u"begins with nothing."_s};
+    QTest::newRow("fewer leading blanks")
+        << welcome << u"  one"_s << bienvenue << u" un"_s
+        << QStringList{u"edge-blanks 0+1 warning: French begins with a blank where English "
+                       u"begins with 2 blanks."_s};
+    QTest::newRow("no leading blanks, after a marker")
+        << welcome << Jc + u" one"_s << bienvenue << Jc + u"un"_s
+        << QStringList{u"edge-blanks 8+0 warning: French begins with nothing where English "
+                       u"begins with a blank."_s};
+    QTest::newRow("a new line where English has a line break")
+        << welcome << u"one"_s + Br << bienvenue << u"un\r\n"_s
+        << QStringList{u"edge-blanks 2+2 warning: French ends with a new line where English "
+                       u"ends with a line break."_s};
+    QTest::newRow("a trailing blank and two line breaks")
+        << welcome << u"one"_s << bienvenue << u"un "_s + Br + Br
+        << QStringList{u"edge-blanks 2+17 warning: French ends with a blank and 2 line breaks "
+                       u"where English ends with nothing."_s};
+    QTest::newRow("a paragraph at both edges")
+        << welcome << u"one"_s << bienvenue << P + u"un"_s + P
+        << QStringList{u"edge-blanks 0+7 warning: French begins with a paragraph where English "
+                       u"begins with nothing."_s,
+                       u"edge-blanks 9+7 warning: French ends with a paragraph where English ends "
+                       u"with nothing."_s};
+    QTest::newRow("a trailing blank before a colour marker")
+        << welcome << u"one"_s + Reset << bienvenue << u"un "_s + Reset
+        << QStringList{u"edge-blanks 2+1 warning: French ends with a blank where English ends "
+                       u"with nothing."_s};
+
+    // Doubled blanks.
+    QTest::newRow("doubled blanks")
+        << welcome << u"one two three"_s << bienvenue << u"un  deux   trois"_s
+        << QStringList{u"doubled-blanks 2+2 warning: French has 2 blanks in a row after 'un'; "
+                       u"English has no doubled blanks."_s,
+                       u"doubled-blanks 8+3 warning: French has 3 blanks in a row after 'deux'; "
+                       u"English has no doubled blanks."_s};
+    QTest::newRow("a tab and a blank")
+        << welcome << u"one two"_s << bienvenue << u"un\t deux"_s
+        << QStringList{u"doubled-blanks 2+2 warning: French has 2 blanks in a row after 'un'; "
+                       u"English has no doubled blanks."_s};
+    QTest::newRow("doubled blanks at an edge are the edge's")
+        << welcome << u"one two"_s << bienvenue << u"un deux  "_s
+        << QStringList{u"edge-blanks 7+2 warning: French ends with 2 blanks where English ends "
+                       u"with nothing."_s};
+
+    // Titles.
+    QTest::newRow("an empty title")
+        << welcome << u"Hello"_s << QString() << u"Bonjour"_s
+        << QStringList{u"title empty-title 0+0 error: French has no title where English has "
+                       u"'Welcome'."_s};
+    QTest::newRow("a title of blanks")
+        << welcome << u"Hello"_s << u"  "_s << u"Bonjour"_s
+        << QStringList{u"title empty-title 0+2 error: French has no title where English has "
+                       u"'Welcome'."_s};
+    QTest::newRow("no title in English")
+        << QString() << u"Hello"_s << QString() << u"Bonjour"_s << QStringList();
+    QTest::newRow("a long word quoted short")
+        << welcome << Jc + u"Antidisestablishmentarianismically-speaking-long"_s << bienvenue
+        << u"Ah"_s
+        << QStringList{u"marker-sequence 0+2 error: French has no centre marker where English "
+                       u"has one before 'Antidisestablishmentarianismically-speak\u2026'."_s};
+    QTest::newRow("a title that English has not")
+        << QString() << u"Hello"_s << bienvenue << u"Bonjour"_s << QStringList();
+    QTest::newRow("the title first, then the body in order")
+        << welcome << u"one two three"_s << QString() << u" un  deux trois"_s
+        << QStringList{u"title empty-title 0+0 error: French has no title where English has "
+                       u"'Welcome'."_s,
+                       u"edge-blanks 0+1 warning: French begins with a blank where English "
+                       u"begins with nothing."_s,
+                       u"doubled-blanks 3+2 warning: French has 2 blanks in a row after 'un'; "
+                       u"English has no doubled blanks."_s};
+}
+
+void TestChecks::translation()
+{
+    QFETCH(QString, englishTitle);
+    QFETCH(QString, englishBody);
+    QFETCH(QString, frenchTitle);
+    QFETCH(QString, frenchBody);
+    QFETCH(QStringList, expected);
+
+    const SchemaDocument document = entry(englishTitle, englishBody, frenchTitle, frenchBody);
+    const QList<Finding> findings = checkEntry(document);
+    QCOMPARE(describeAll(findings, Language::French), expected);
+    // English is the source, and every translation is checked alike.
+    QCOMPARE(describeAll(findings, Language::English), QStringList());
+    for (const Language other : {Language::German, Language::Italian}) {
+        const QString name = languageInfo(other).name.toString();
+        QStringList same;
+        for (const QString &finding : describeAll(findings, other))
+            same.append(QString(finding).replace(name, u"French"_s));
+        QCOMPARE(same, expected);
+    }
+}
+
+void TestChecks::scannerFaults_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("body");
+
+    const QList<std::pair<const char *, QString>> bodies = {
+        {"no marker", u"a \\n<jx>\\n b"_s},
+        {"capitals", u"a \\n<JL>\\n b"_s},
+        {"colour component", u"a \\n<dc=300,0,0>\\n b"_s},
+        {"colour component of blanks", u"a \\n<dc= 12,0,0>\\n b"_s},
+        {"unclosed colour", u"a \\n<dc=1,2,3 b"_s},
+        {"swallowing marker", u"a \\n<jl>x b"_s},
+        {"font marker", u"a \\n<font=Papyrus14>\\n b"_s},
+        {"several faults", u"\\n<JC>\\na \\n<jx>\\n\\n<dc=9,9,999>\\nb"_s},
+    };
+    for (const LanguageInfo &info : Languages) {
+        for (const auto &[name, body] : bodies) {
+            QTest::addRow("%s, %s", qPrintable(info.name.toString()), name)
+                << indexOf(info.language) << body;
+        }
+    }
+}
+
+// Every fault that the scanner finds in a body is a finding of that body's
+// language, as the scanner gives it.
+void TestChecks::scannerFaults()
+{
+    QFETCH(int, language);
+    QFETCH(QString, body);
+
+    SchemaDocument document = entry(QString(), u"a b"_s, QString(), u"a b"_s);
+    document.entries[std::size_t(language)].body = body;
+
+    const QList<MarkerFault> faults = bodyFaults(body);
+    QVERIFY(!faults.isEmpty());
+    QStringList expected;
+    for (const MarkerFault &fault : faults) {
+        expected.append(
+            describe({languageAt(language), FindingField::Body, fault.position, fault.length,
+                      fault.severity, fault.check.toString(), fault.message}));
+    }
+    const QList<Finding> findings = checkEntry(document);
+    for (const LanguageInfo &info : Languages) {
+        QStringList scanned;
+        for (const QString &finding : describeAll(findings, info.language)) {
+            if (!finding.startsWith(CrossChecks::MarkerSequence) &&
+                !finding.startsWith(CrossChecks::EdgeBlanks))
+                scanned.append(finding);
+        }
+        QCOMPARE(scanned, indexOf(info.language) == language ? expected : QStringList());
+    }
+}
+
+void TestChecks::findingsInLanguageOrder()
+{
+    SchemaDocument document;
+    document.entry(Language::English) = {u"Title"_s, u"one two three four \\n<jx>\\n"_s};
+    document.entry(Language::French) = {QString(), QString()};
+    document.entry(Language::German) = {QString(), u"one two three four \\n<jx>\\n"_s};
+    document.entry(Language::Italian) = {u"Titolo"_s, u"  uno  "_s};
+
+    QStringList order;
+    for (const Finding &finding : checkEntry(document)) {
+        order.append(languageInfo(finding.language).name.toString() + u' ' +
+                     (finding.field == FindingField::Title ? u"title "_s : QString()) +
+                     finding.check);
+    }
+    QCOMPARE(order, (QStringList{
+                        u"English unknown-marker"_s,
+                        u"French title empty-title"_s,
+                        u"French empty-translation"_s,
+                        u"German title empty-title"_s,
+                        u"German untranslated"_s,
+                        u"German unknown-marker"_s,
+                        u"Italian edge-blanks"_s,
+                        u"Italian edge-blanks"_s,
+                    }));
+}
+
+void TestChecks::checkNames()
+{
+    // Every name once; every fault of the scanner and every finding named.
+    QStringList names;
+    for (const CheckInfo &check : allChecks()) {
+        QVERIFY2(!names.contains(check.name.toString()), qPrintable(check.name.toString()));
+        names.append(check.name.toString());
+        QCOMPARE(findCheck(check.name), &check);
+        QVERIFY(!check.summary.isEmpty());
+    }
+    for (QStringView name :
+         {MarkerChecks::UnknownMarker, MarkerChecks::MarkerCase, MarkerChecks::SwallowingMarker,
+          MarkerChecks::ColourComponent, MarkerChecks::UnclosedColour,
+          MarkerChecks::FileMarkerInBody, CrossChecks::MarkerSequence,
+          CrossChecks::EmptyTranslation, CrossChecks::Untranslated, CrossChecks::EdgeBlanks,
+          CrossChecks::DoubledBlanks, CrossChecks::EmptyTitle, FileChecks::ReadError,
+          FileChecks::LoadError, FileChecks::AcceptedFile})
+        QVERIFY2(findCheck(name), qPrintable(name.toString()));
+    QCOMPARE(findCheck(u"no-such-check"), nullptr);
+    for (QStringView name :
+         {FileChecks::ReadError, FileChecks::LoadError, FileChecks::AcceptedFile})
+        QVERIFY(!findCheck(name)->acceptable);
+    QVERIFY(findCheck(CrossChecks::Untranslated)->acceptable);
+}
+
+void TestChecks::places_data()
+{
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QStringList>("bodies");
+
+    const QStringList noTitles = {QString(), QString(), QString(), QString()};
+    QTest::newRow("all empty") << noTitles
+                               << QStringList{QString(), QString(), QString(), QString()};
+    QTest::newRow("titles and bodies")
+        << QStringList{u"Welcome"_s, u"Bienvenue"_s, u"Willkommen"_s, u"Benvenuto"_s}
+        << QStringList{u"Hello"_s + Br + u"World"_s, u"Bonjour"_s, u"Hallo"_s, u"Ciao"_s};
+    QTest::newRow("bodies over several lines")
+        << QStringList{u"One"_s, QString(), u"Drei"_s, u"Quattro"_s}
+        << QStringList{u"first\r\nsecond\r\nthird"_s, u"\r\n"_s, u"a\r\n\r\nb"_s, u"uno\r\ndue"_s};
+    QTest::newRow("quotes, closing marks and escapes")
+        << QStringList{u"A \"title\""_s, u"x"_s, QString(), u"y"_s}
+        << QStringList{u"say \"hi\" > \\n"_s, u"\\n\""_s, u"> \\n<jc>\\n"_s, u"\\n\"\\n"_s};
+    QTest::newRow("lone line ends")
+        << noTitles << QStringList{u"a\nb"_s, u"c\rd"_s, u"\n"_s, u"\r"_s};
+}
+
+// Written by the file writer and loaded back, every title and body stands
+// where sectionPlaces says, in the file's own text.
+void TestChecks::places()
+{
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, bodies);
+
+    SchemaDocument document;
+    document.schemaName = u"places"_s;
+    document.fontName = u"SmallFont10"_s;
+    for (const LanguageInfo &info : Languages) {
+        const qsizetype i = indexOf(info.language);
+        document.entry(info.language) = {titles[i], bodies[i]};
+    }
+    const QString text = fileText(document);
+    const LoadResult result = loadSchemaText(text, {});
+    QVERIFY(result.loaded());
+
+    const QList<SectionPlace> places = sectionPlaces(text, result);
+    QCOMPARE(places.size(), qsizetype(LanguageCount));
+    for (const LanguageInfo &info : Languages) {
+        const SectionPlace &place = places[indexOf(info.language)];
+        const LanguageEntry &written = document.entry(info.language);
+        QVERIFY(text.sliced(place.start).startsWith(info.sectionKey));
+        QVERIFY(place.start == 0 || text.sliced(place.start - 2, 2) == u"\r\n"_s);
+        QVERIFY(place.body && place.title);
+        QCOMPARE(text.sliced(*place.body, written.body.size()), written.body);
+        // The body is followed by what ends its section.
+        const QString trailer = info.language == Language::Italian ? u"\""_s : u"\\n\""_s;
+        QCOMPARE(text.sliced(*place.body + written.body.size(), trailer.size()), trailer);
+        if (written.title.isEmpty())
+            QCOMPARE(*place.title, *place.body);
+        else
+            QCOMPARE(text.sliced(*place.title, written.title.size()), written.title);
+    }
+}
+
+void TestChecks::lineIndex_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("offset");
+    QTest::addColumn<qsizetype>("line");
+    QTest::addColumn<qsizetype>("column");
+
+    QTest::newRow("empty") << QString() << qsizetype(0) << qsizetype(1) << qsizetype(1);
+    QTest::newRow("first character") << u"abc"_s << qsizetype(0) << qsizetype(1) << qsizetype(1);
+    QTest::newRow("third character") << u"abc"_s << qsizetype(2) << qsizetype(1) << qsizetype(3);
+    QTest::newRow("the CR of CR LF") << u"a\r\nb"_s << qsizetype(1) << qsizetype(1) << qsizetype(2);
+    QTest::newRow("the LF of CR LF") << u"a\r\nb"_s << qsizetype(2) << qsizetype(1) << qsizetype(3);
+    QTest::newRow("after CR LF") << u"a\r\nb"_s << qsizetype(3) << qsizetype(2) << qsizetype(1);
+    QTest::newRow("after a lone LF") << u"a\nbc"_s << qsizetype(3) << qsizetype(2) << qsizetype(2);
+    QTest::newRow("a lone CR ends no line")
+        << u"a\rb"_s << qsizetype(2) << qsizetype(1) << qsizetype(3);
+    QTest::newRow("third line") << u"a\r\n\r\nxyz"_s << qsizetype(6) << qsizetype(3)
+                                << qsizetype(2);
+    QTest::newRow("the end, after a line end")
+        << u"ab\r\n"_s << qsizetype(4) << qsizetype(2) << qsizetype(1);
+    QTest::newRow("past the end") << u"ab"_s << qsizetype(9) << qsizetype(1) << qsizetype(3);
+}
+
+void TestChecks::lineIndex()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, offset);
+    QFETCH(qsizetype, line);
+    QFETCH(qsizetype, column);
+
+    QCOMPARE(LineIndex(text).position(offset), (FilePosition{line, column}));
+}
+
+void TestChecks::loadStop_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("line");
+    QTest::addColumn<int>("language"); // -1 for none
+
+    SchemaDocument document;
+    document.fontName = u"SmallFont10"_s;
+    document.entry(Language::English).body = u"one\r\ntwo"_s;
+    const QStringList lines = fileText(document).split(u"\r\n"_s);
+    // The file's lines, each ended by CR LF: the header is lines 0 to 2, the
+    // English section lines 3 and 4, then one line per language.
+    const auto joined = [](const QStringList &parts) {
+        QString text;
+        for (const QString &part : parts)
+            text += part + u"\r\n"_s;
+        return text;
+    };
+    const QStringList all = lines.first(8);
+
+    QTest::newRow("fewer than three lines")
+        << u"VERSION 2.0\r\nTextEntry\r\n"_s << qsizetype(1) << -1;
+    QTest::newRow("a line before the first section")
+        << joined(all.first(3) + QStringList{u"stray"_s} + all.sliced(3)) << qsizetype(4) << -1;
+    QTest::newRow("a fifth section") << joined(all + QStringList{all[5]}) << qsizetype(9) << -1;
+    QTest::newRow("a French section cut short")
+        << joined(all.first(5) + QStringList{all[5].chopped(2)} + all.sliced(6)) << qsizetype(6)
+        << indexOf(Language::French);
+    QTest::newRow("the Italian section missing")
+        << joined(all.first(7)) << qsizetype(8) << indexOf(Language::Italian);
+}
+
+void TestChecks::loadStop()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, line);
+    QFETCH(int, language);
+
+    const LoadResult result = loadSchemaText(text, {});
+    QVERIFY(result.failed);
+    QCOMPARE(LineIndex(text).position(loadStopOffset(text, result)), (FilePosition{line, 1}));
+
+    // The command reports it there, with the loader's reason.
+    const QList<Problem> problems = checkSchemaText(text, u"stop.sch"_s);
+    QCOMPARE(problems.size(), 1);
+    const Problem &problem = problems.constFirst();
+    QCOMPARE(problem.check, FileChecks::LoadError.toString());
+    QCOMPARE(problem.position, (FilePosition{line, 1}));
+    QCOMPARE(problem.message, result.reason);
+    QVERIFY(!problem.message.isEmpty());
+    QCOMPARE(problem.severity, FaultSeverity::Error);
+    QCOMPARE(problem.language.has_value(), language >= 0);
+    if (language >= 0)
+        QCOMPARE(*problem.language, languageAt(language));
+    QVERIFY(!problem.offset && !problem.length && !problem.field);
+}
+
+// Findings placed in a file whose English body runs over two lines: the
+// lines of the file and the columns within them, counted by hand.
+void TestChecks::fileProblems()
+{
+    const QString text =
+        u"VERSION 2.0\r\nTextEntry\r\nplaces\r\n"
+        // Line 4: the body begins at column 73, after the key (13 characters),
+        // the stamp (21), the font marker (22) and the title marker (16).
+        u"lang_english 2005-09-01 14:05:09 \"\\n<font=SmallFont10>\\n\\n<title=Gate>\\nFirst\r\n"
+        // Line 5: the unknown marker at column 8.
+        u"second \\n<jx>\\n end\\n\"\r\n"
+        // Line 6: no title, a leading blank at column 56, doubled blanks at 59.
+        u"lang_french 2005-09-01 14:05:09 \"\\n<font=SmallFont10>\\n un  deux\\n\"\r\n"
+        u"lang_german 2005-09-01 14:05:09 \"\\n<font=SmallFont10>\\n\\n<title=Tor>\\nErste\r\n"
+        u"zweite ende\\n\"\r\n"
+        u"lang_italian 2005-09-01 14:05:09 \"\\n<font=SmallFont10>\\n\\n<title=\\nPorta>\\nuno "
+        u"due\"\r\n"_s;
+
+    QStringList placed;
+    for (const Problem &problem : checkSchemaText(text, u"places.sch"_s)) {
+        QCOMPARE(problem.path, u"places.sch"_s);
+        placed.append(u"%1:%2 %3 %4%5"_s.arg(problem.position.line)
+                          .arg(problem.position.column)
+                          .arg(languageInfo(*problem.language).name,
+                               problem.field == FindingField::Title ? u"title "_s : QString(),
+                               problem.check));
+    }
+    QCOMPARE(placed, (QStringList{
+                         u"5:8 English unknown-marker"_s,
+                         u"6:56 French title empty-title"_s,
+                         u"6:56 French edge-blanks"_s,
+                         u"6:59 French doubled-blanks"_s,
+                     }));
+}
+
+void TestChecks::fileFailures()
+{
+    const QString missing = QStringLiteral(SCRIVANT_TEST_DATA) + u"/check/no-such-file.sch"_s;
+    const QList<Problem> unread = checkSchemaFile(missing, u"no-such-file.sch"_s);
+    QCOMPARE(unread.size(), 1);
+    QCOMPARE(unread.constFirst().check, FileChecks::ReadError.toString());
+    QCOMPARE(unread.constFirst().path, u"no-such-file.sch"_s);
+    QCOMPARE(unread.constFirst().position, (FilePosition{1, 1}));
+    QVERIFY(!unread.constFirst().language);
+    QVERIFY(unread.constFirst().message.contains(QDir::toNativeSeparators(missing)));
+
+    const QList<Problem> folder =
+        checkSchemaFile(QStringLiteral(SCRIVANT_TEST_DATA) + u"/check"_s, u"check"_s);
+    QCOMPARE(folder.size(), 1);
+    QCOMPARE(folder.constFirst().check, FileChecks::ReadError.toString());
+
+    // A clean fixture, read from its file, has nothing.
+    const QString clean = QStringLiteral(SCRIVANT_TEST_DATA) + u"/check/clean/clean.sch"_s;
+    QCOMPARE(checkSchemaFile(clean, clean), QList<Problem>());
+}
+
+// Entries made of random markers, faults, words, blanks and line ends: every
+// finding lies within its body or title, and placed in the saved file it
+// stands on the same characters there.
+void TestChecks::randomEntries()
+{
+    const QStringList pieces = {u"word"_s,
+                                u"mot"_s,
+                                u"\u00e9t\u00e9"_s,
+                                u" "_s,
+                                u"  "_s,
+                                u"\t"_s,
+                                u"\r\n"_s,
+                                u"\n"_s,
+                                u"\r"_s,
+                                Jl,
+                                Jc,
+                                Jr,
+                                Br,
+                                P,
+                                Pb,
+                                Red,
+                                Blue,
+                                Reset,
+                                u"\\n<JL>\\n"_s,
+                                u"\\n<jx>\\n"_s,
+                                u"\\n<dc=300,0,0>\\n"_s,
+                                u"\\n<dc=1,2"_s,
+                                u"\\n<font=x>\\n"_s,
+                                u"\\n<title=y>\\n"_s,
+                                u"\\n"_s,
+                                u">"_s,
+                                u"\""_s,
+                                u"\\n<jl"_s};
+    const QStringList titles = {QString(), u"Title"_s, u" "_s, u"T\u00eete"_s};
+    QRandomGenerator random(1252);
+    const auto text = [&](qsizetype count) {
+        QString result;
+        for (qsizetype i = 0; i < count; ++i)
+            result += pieces[random.bounded(int(pieces.size()))];
+        return result;
+    };
+
+    int checked = 0;
+    while (checked < 400) {
+        SchemaDocument document;
+        document.schemaName = u"random"_s;
+        document.fontName = u"SmallFont10"_s;
+        const QString english = text(random.bounded(12));
+        for (const LanguageInfo &info : Languages) {
+            // Translations often start from the English text.
+            QString body = random.bounded(3) == 0 ? english : text(random.bounded(12));
+            document.entry(info.language) = {titles[random.bounded(int(titles.size()))], body};
+        }
+        if (findUnstorable(document))
+            continue;
+        ++checked;
+
+        for (const Finding &finding : checkEntry(document)) {
+            const LanguageEntry &entry = document.entry(finding.language);
+            const QString &within = finding.field == FindingField::Title ? entry.title : entry.body;
+            QVERIFY(finding.offset >= 0 && finding.length >= 0);
+            QVERIFY2(finding.offset + finding.length <= within.size(),
+                     qPrintable(describe(finding) + u" in "_s + within));
+            QVERIFY(findCheck(finding.check));
+            QVERIFY(!finding.message.isEmpty());
+        }
+
+        const QString file = fileText(document);
+        const QList<qsizetype> lineStarts = [&] {
+            QList<qsizetype> starts{0};
+            for (qsizetype i = 0; i < file.size(); ++i) {
+                if (file[i] == u'\n')
+                    starts.append(i + 1);
+            }
+            return starts;
+        }();
+        for (const Problem &problem : checkSchemaText(file, u"random.sch"_s)) {
+            QVERIFY2(problem.language && problem.offset && problem.length,
+                     qPrintable(::problemText(problem)));
+            const LanguageEntry &entry = document.entry(*problem.language);
+            const QString &within = problem.field == FindingField::Title ? entry.title : entry.body;
+            const qsizetype at =
+                lineStarts[problem.position.line - 1] + problem.position.column - 1;
+            QCOMPARE(file.sliced(at, *problem.length),
+                     within.sliced(*problem.offset, *problem.length));
+            // The place is the character's own, not one after a line end.
+            QVERIFY(problem.position.column >= 1);
+            QVERIFY(at < lineStarts.value(problem.position.line, file.size() + 1));
+        }
+    }
+}
+
+void TestChecks::accepted_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<int>("language"); // -1 for a finding of the whole file
+    QTest::addColumn<bool>("accepts");
+
+    const QString list = u"# a comment\n"
+                         u"\n"
+                         u"gate.sch:untranslated:French\r\n"
+                         u"  gate.sch : empty-title  \n"
+                         u"*:doubled-blanks\n"
+                         u"hall.sch:edge-blanks:italian\n"_s;
+    const int french = indexOf(Language::French);
+    const int german = indexOf(Language::German);
+    const int italian = indexOf(Language::Italian);
+    QTest::newRow("one language") << list << u"gate.sch"_s << u"untranslated"_s << french << true;
+    QTest::newRow("another language")
+        << list << u"gate.sch"_s << u"untranslated"_s << german << false;
+    QTest::newRow("another file") << list << u"hall.sch"_s << u"untranslated"_s << french << false;
+    QTest::newRow("every language") << list << u"gate.sch"_s << u"empty-title"_s << italian << true;
+    QTest::newRow("every file") << list << u"any.sch"_s << u"doubled-blanks"_s << german << true;
+    QTest::newRow("a language in lower case")
+        << list << u"hall.sch"_s << u"edge-blanks"_s << italian << true;
+    QTest::newRow("another check") << list << u"gate.sch"_s << u"edge-blanks"_s << french << false;
+    QTest::newRow("a file name is no path")
+        << list << u"sub/gate.sch"_s << u"empty-title"_s << french << false;
+    QTest::newRow("a finding of the whole file, every language")
+        << list << u"gate.sch"_s << u"empty-title"_s << -1 << true;
+    QTest::newRow("a finding of the whole file, one language")
+        << list << u"gate.sch"_s << u"untranslated"_s << -1 << false;
+    QTest::newRow("nothing accepted")
+        << QString() << u"gate.sch"_s << u"untranslated"_s << french << false;
+}
+
+void TestChecks::accepted()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, file);
+    QFETCH(QString, check);
+    QFETCH(int, language);
+    QFETCH(bool, accepts);
+
+    const AcceptedFindings findings = parseAcceptedFindings(text);
+    QCOMPARE(findings.faults.size(), 0);
+    const std::optional<Language> of =
+        language >= 0 ? std::optional(languageAt(language)) : std::nullopt;
+    QCOMPARE(findings.accepts(file, check, of), accepts);
+}
+
+void TestChecks::acceptedFaults_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no check") << u"gate.sch"_s
+                              << u"Expected FILE:CHECK or FILE:CHECK:LANGUAGE, not \"gate.sch\"."_s;
+    QTest::newRow("too many fields") << u"gate.sch:untranslated:French:more"_s
+                                     << u"Expected FILE:CHECK or FILE:CHECK:LANGUAGE, not "
+                                        u"\"gate.sch:untranslated:French:more\"."_s;
+    QTest::newRow("an unknown check")
+        << u"gate.sch:untranslatd"_s << u"There is no check named \"untranslatd\"."_s;
+    QTest::newRow("an unknown language")
+        << u"gate.sch:untranslated:Klingon"_s << u"There is no language named \"Klingon\"."_s;
+    QTest::newRow("a check that cannot be accepted")
+        << u"gate.sch:read-error"_s << u"The check \"read-error\" cannot be accepted."_s;
+    QTest::newRow("a path") << u"sub/gate.sch:untranslated"_s
+                            << u"\"sub/gate.sch\" is not the name of a file in this folder."_s;
+    QTest::newRow("no file") << u":untranslated"_s
+                             << u"\"\" is not the name of a file in this folder."_s;
+}
+
+void TestChecks::acceptedFaults()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, message);
+
+    const AcceptedFindings findings = parseAcceptedFindings(u"# first\ngate.sch:untranslated\n"_s +
+                                                            line + u"\n*:edge-blanks\n"_s);
+    QCOMPARE(findings.faults.size(), 1);
+    QCOMPARE(findings.faults.constFirst().line, qsizetype(3));
+    QCOMPARE(findings.faults.constFirst().message, message);
+    // The lines around it still accept what they name.
+    QCOMPARE(findings.accepted.size(), 2);
+    QVERIFY(findings.accepts(u"x.sch", u"edge-blanks", Language::German));
+}
+
+void TestChecks::problemText_data()
+{
+    QTest::addColumn<int>("language"); // -1 for none
+    QTest::addColumn<bool>("warning");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("error of a language")
+        << indexOf(Language::French) << false
+        << u"dir/a.sch:5:56: error: [French] French is wrong. [marker-sequence]"_s;
+    QTest::newRow("warning of a language")
+        << indexOf(Language::Italian) << true
+        << u"dir/a.sch:5:56: warning: [Italian] French is wrong. [marker-sequence]"_s;
+    QTest::newRow("error of the whole file")
+        << -1 << false << u"dir/a.sch:5:56: error: French is wrong. [marker-sequence]"_s;
+}
+
+void TestChecks::problemText()
+{
+    QFETCH(int, language);
+    QFETCH(bool, warning);
+    QFETCH(QString, expected);
+
+    Problem problem;
+    problem.path = u"dir/a.sch"_s;
+    if (language >= 0)
+        problem.language = languageAt(language);
+    problem.position = {5, 56};
+    problem.severity = warning ? FaultSeverity::Warning : FaultSeverity::Error;
+    problem.check = u"marker-sequence"_s;
+    problem.message = u"French is wrong."_s;
+    QCOMPARE(::problemText(problem), expected);
+}
+
+void TestChecks::problemJson()
+{
+    Problem problem{u"dir/\"a\".sch"_s,
+                    Language::German,
+                    FindingField::Title,
+                    {7, 3},
+                    qsizetype(4),
+                    qsizetype(2),
+                    FaultSeverity::Warning,
+                    u"doubled-blanks"_s,
+                    u"A \"quoted\" word, \\n and \u00e4."_s};
+    const QString line = ::problemJson(problem);
+    QVERIFY(!line.contains(u'\n'));
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(line.toUtf8(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(object.size(), 10);
+    QCOMPARE(object[u"path"].toString(), problem.path);
+    QCOMPARE(object[u"language"].toString(), u"German"_s);
+    QCOMPARE(object[u"field"].toString(), u"title"_s);
+    QCOMPARE(object[u"line"].toInteger(), 7);
+    QCOMPARE(object[u"column"].toInteger(), 3);
+    QCOMPARE(object[u"offset"].toInteger(), 4);
+    QCOMPARE(object[u"length"].toInteger(), 2);
+    QCOMPARE(object[u"severity"].toString(), u"warning"_s);
+    QCOMPARE(object[u"check"].toString(), u"doubled-blanks"_s);
+    QCOMPARE(object[u"message"].toString(), problem.message);
+
+    // A problem of the whole file has no language, field or place in a body.
+    const Problem whole{u"a.sch"_s,
+                        std::nullopt,
+                        std::nullopt,
+                        {1, 1},
+                        std::nullopt,
+                        std::nullopt,
+                        FaultSeverity::Error,
+                        u"read-error"_s,
+                        u"Could not read a.sch."_s};
+    const QJsonObject wholeObject = QJsonDocument::fromJson(::problemJson(whole).toUtf8()).object();
+    for (const char16_t *key : {u"language", u"field", u"offset", u"length"})
+        QVERIFY2(wholeObject[QStringView(key)].isNull(), qPrintable(QString::fromUtf16(key)));
+    QCOMPARE(wholeObject[u"severity"].toString(), u"error"_s);
+}
+
+void TestChecks::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<bool>("spelling");
+    QTest::addColumn<QStringList>("ignored");
+    QTest::addColumn<QStringList>("paths");
+
+    QTest::newRow("paths") << QStringList{u"a.sch"_s, u"dir"_s} << false << false << true
+                           << QStringList() << QStringList{u"a.sch"_s, u"dir"_s};
+    QTest::newRow("json, no spelling")
+        << QStringList{u"--json"_s, u"--no-spelling"_s, u"dir"_s} << false << true << false
+        << QStringList() << QStringList{u"dir"_s};
+    QTest::newRow("ignored, repeated and listed")
+        << QStringList{u"--ignore"_s, u"untranslated, edge-blanks"_s, u"--ignore=empty-title"_s,
+                       u"dir"_s}
+        << false << false << true
+        << QStringList{u"untranslated"_s, u"edge-blanks"_s, u"empty-title"_s}
+        << QStringList{u"dir"_s};
+    QTest::newRow("no path") << QStringList{u"--json"_s} << true << false << true << QStringList()
+                             << QStringList();
+    QTest::newRow("an unknown option") << QStringList{u"--bogus"_s, u"dir"_s} << true << false
+                                       << true << QStringList() << QStringList();
+    QTest::newRow("an unknown check") << QStringList{u"--ignore"_s, u"untranslatd"_s, u"dir"_s}
+                                      << true << false << true << QStringList() << QStringList();
+    QTest::newRow("a check that cannot be ignored")
+        << QStringList{u"--ignore"_s, u"load-error"_s, u"dir"_s} << true << false << true
+        << QStringList() << QStringList();
+}
+
+void TestChecks::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, fails);
+    QFETCH(bool, json);
+    QFETCH(bool, spelling);
+    QFETCH(QStringList, ignored);
+    QFETCH(QStringList, paths);
+
+    const CheckCommandLine line =
+        parseCheckCommandLine(QStringList{u"scrivant-check"_s} + arguments);
+    if (fails) {
+        QCOMPARE(line.action, CheckCommandLine::Action::Fail);
+        QVERIFY(line.text.startsWith(u"scrivant-check: "_s));
+        QVERIFY(line.text.contains(u"--help"_s));
+        return;
+    }
+    QCOMPARE(line.action, CheckCommandLine::Action::Run);
+    QCOMPARE(line.options.json, json);
+    QCOMPARE(line.options.spelling, spelling);
+    QCOMPARE(line.options.ignored, ignored);
+    QCOMPARE(line.options.paths, paths);
+}
+
+void TestChecks::helpDocumentsEveryCheck()
+{
+    const CheckCommandLine line = parseCheckCommandLine({u"scrivant-check"_s, u"--help"_s});
+    QCOMPARE(line.action, CheckCommandLine::Action::ShowHelp);
+    for (const CheckInfo &check : allChecks()) {
+        QVERIFY2(line.text.contains(u"\n  "_s + check.name.toString() + u" ("_s),
+                 qPrintable(check.name.toString()));
+    }
+    for (QStringView part : {u"--json", u"--no-spelling", u"--ignore", u"PATH...",
+                             u".scrivant-accepted", u"Exit status", u"Spelling is not checked"})
+        QVERIFY2(line.text.simplified().contains(part), qPrintable(part.toString()));
+    // Every line fits a terminal.
+    for (QStringView helpLine : QStringView(line.text).split(u'\n'))
+        QVERIFY2(helpLine.size() <= 80, qPrintable(helpLine.toString()));
+}
+
+void TestChecks::schemaFiles()
+{
+    const QString data = QDir::cleanPath(QStringLiteral(SCRIVANT_TEST_DATA) + u"/check"_s);
+    const QStringList files = schemaFilesOf({data + u"/clean"_s, data + u"/clean/clean.sch"_s,
+                                             data + u"/missing.sch"_s, data + u"/found/"_s});
+    QCOMPARE(files, (QStringList{
+                        data + u"/clean/clean.sch"_s,
+                        data + u"/clean/sub/nested.sch"_s,
+                        data + u"/missing.sch"_s,
+                        data + u"/found/faults.sch"_s,
+                        data + u"/found/markers.sch"_s,
+                        data + u"/found/translations.sch"_s,
+                    }));
+}
+
+QTEST_GUILESS_MAIN(TestChecks)
+#include "test_checks.moc"
