@@ -108,8 +108,8 @@ enum class ScanMode
 //   marker.
 // Faults overlap no other fault; a fault that points at a place rather than
 // at characters (an empty colour component; a close of which nothing stands
-// at the end of the body) has length 0. What an item is depends on the body from its
-// position on alone.
+// at the end of the body) has length 0. What an item is depends on the body
+// from its position on alone.
 class MarkerScanner
 {
 public:
