@@ -1,12 +1,13 @@
-// Rendering arbitrary text. MatchMarker answers every position as the marker
-// rules say, and the rendering keeps properties that follow from the markers
-// that MatchMarker finds, without rendering anew: its length is the markup's,
-// changed by each marker's replacement; the text outside markers stands in
-// it, in order, where those lengths put it, and each replacement is what its
-// marker stands for; each colour run reaches from its label to the next
-// label or the end; each paragraph takes the alignment of the last
-// justification marker in or before it; the caret follows the last
-// replacement; and the markup is left as it was.
+// Rendering arbitrary text, and scanning it. MatchMarker answers every
+// position as the marker rules say, and the rendering keeps properties that
+// follow from the markers that MatchMarker finds, without rendering anew: its
+// length is the markup's, changed by each marker's replacement; the text
+// outside markers stands in it, in order, where those lengths put it, and
+// each replacement is what its marker stands for; each colour run reaches
+// from its label to the next label or the end; each paragraph takes the
+// alignment of the last justification marker in or before it; the caret
+// follows the last replacement; and the markup is left as it was. The
+// scanner finds those same markers, and its faults tile the body with them.
 //
 // Input: one flag byte, then the text. Flag bit 0 reads the text as UTF-16
 // instead of one character per byte. The flag bytes 0xFC to 0xFF put plain
@@ -17,12 +18,14 @@
 
 #include "FuzzCheck.h"
 #include "FuzzText.h"
+#include "markup/MarkerScanner.h"
 #include "markup/Markers.h"
 #include "markup/MatchMarker.h"
 #include "preview/RenderPreview.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -335,6 +338,64 @@ void checkAlignments(const PreviewRendering &rendering, const std::vector<Marker
 
 } // namespace
 
+// The scanner, which the renderer and the highlighter walk, yields in order
+// the markers MatchMarker finds, font and title markers between them, and
+// faults that tile the body with them: a marker's own faults inside its
+// extent, the others between markers, none overlapping another. Walked for
+// markers only, as the highlighter walks, it finds the same markers.
+void checkScanner(QStringView markup, const std::vector<Marker> &markers)
+{
+    const QList<MarkerScanItem> items = scanMarkers(markup);
+    std::size_t acting = 0;
+    qsizetype markerEnd = 0; // where the last marker ended
+    qsizetype faultEnd = 0;  // where the last fault ended
+    std::optional<ScannedMarker> last;
+    QList<ScannedMarker> scanned;
+    for (const MarkerScanItem &item : items) {
+        if (item.type == MarkerScanItem::Type::Marker) {
+            const ScannedMarker &marker = item.marker;
+            FUZZ_CHECK(marker.position >= markerEnd && marker.position >= faultEnd);
+            FUZZ_CHECK(marker.extent >= 1 && marker.end() <= markup.size());
+            if (marker.actsInPreview()) {
+                FUZZ_CHECK(acting < markers.size());
+                FUZZ_CHECK(marker.position == markers[acting].at);
+                FUZZ_CHECK(marker.kind == markers[acting].match.kind);
+                FUZZ_CHECK(marker.extent == markers[acting].match.extent);
+                ++acting;
+            } else {
+                FUZZ_CHECK(marker.kind == MarkerKind::None &&
+                           marker.fileKind != FileMarkerKind::None);
+            }
+            markerEnd = marker.end();
+            last = marker;
+            scanned.append(marker);
+            continue;
+        }
+        const MarkerFault &fault = item.fault;
+        FUZZ_CHECK(fault.length >= 0 && fault.position >= faultEnd);
+        FUZZ_CHECK(fault.end() <= markup.size());
+        FUZZ_CHECK(!fault.message.isEmpty() && !fault.check.isEmpty());
+        const bool insideLast =
+            last && fault.position >= last->position && fault.end() <= last->end();
+        FUZZ_CHECK(insideLast || fault.position >= markerEnd);
+        faultEnd = fault.end();
+    }
+    FUZZ_CHECK(acting == markers.size());
+
+    QList<ScannedMarker> markersOnly;
+    MarkerScanner walk(markup, 0, ScanMode::MarkersOnly);
+    while (const std::optional<MarkerScanItem> item = walk.next()) {
+        FUZZ_CHECK(item->type == MarkerScanItem::Type::Marker);
+        markersOnly.append(item->marker);
+    }
+    FUZZ_CHECK(markersOnly.size() == scanned.size());
+    for (qsizetype i = 0; i < scanned.size() && i < markersOnly.size(); ++i) {
+        FUZZ_CHECK(markersOnly[i].position == scanned[i].position);
+        FUZZ_CHECK(markersOnly[i].extent == scanned[i].extent);
+        FUZZ_CHECK(markersOnly[i].kind == scanned[i].kind);
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const Input input = inputText(data, size);
@@ -355,6 +416,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(rendering.text == markup && !rendering.caret);
     checkColours(rendering, markers);
     checkAlignments(rendering, markers);
+    checkScanner(markup, markers);
 
     // The caret goes just after the first character of the last replacement.
     FUZZ_CHECK(rendering.caret.has_value() == !markers.empty());
