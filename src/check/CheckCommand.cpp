@@ -140,6 +140,11 @@ FolderAcceptance readAcceptance(const QString &folder, const QString &shownFolde
         p.message = message;
         result.problems.append(p);
     };
+    // A FIFO or a device would keep the run waiting.
+    if (!QFileInfo(file).isFile()) {
+        problem(1, u"Could not read "_s + shownPath + u": not a regular file."_s);
+        return result;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         problem(1, u"Could not read "_s + shownPath + u": "_s + file.errorString() + u'.');
         return result;
