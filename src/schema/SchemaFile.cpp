@@ -79,7 +79,7 @@ std::optional<UnstorableText> scanField(QStringView text, Field field, Language 
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         std::optional<Reason> reason;
-        if (!Windows1252::fromUnicode(c))
+        if (c >= 0x80 && !Windows1252::fromUnicode(c))
             reason = Reason::Unencodable;
         else if (forbidden.lineBreak && (c == u'\r' || c == u'\n'))
             reason = Reason::LineBreak;

@@ -1,6 +1,8 @@
 #include "schema/Windows1252.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace Windows1252 {
 namespace {
@@ -14,23 +16,47 @@ constexpr std::array<char16_t, 32> HighControlRange = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, //
 };
 
+// Every byte's character, so that decoding is one look-up a byte.
+constexpr std::array<char16_t, 256> DecodeTable = [] {
+    std::array<char16_t, 256> table{};
+    for (std::size_t byte = 0; byte < table.size(); ++byte)
+        table[byte] = byte >= 0x80 && byte <= 0x9F ? HighControlRange[byte - 0x80] : char16_t(byte);
+    return table;
+}();
+
+// The characters of 0x80 to 0x9F in the order of their code, with their
+// bytes, for a binary search.
+using CharacterByte = std::pair<char16_t, unsigned char>;
+constexpr std::array<CharacterByte, 32> EncodeTable = [] {
+    std::array<CharacterByte, 32> table{};
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = {HighControlRange[i], static_cast<unsigned char>(0x80 + i)};
+    std::sort(table.begin(), table.end());
+    return table;
+}();
+
+// The characters that stand for themselves: ASCII and Latin-1 above 0x9F.
+constexpr bool isDirect(char16_t character)
+{
+    return character < 0x80 || (character >= 0xA0 && character <= 0xFF);
+}
+
 } // namespace
 
 char16_t toUnicode(unsigned char byte)
 {
-    if (byte >= 0x80 && byte <= 0x9F)
-        return HighControlRange[byte - 0x80];
-    return byte;
+    return DecodeTable[byte];
 }
 
 std::optional<unsigned char> fromUnicode(char16_t character)
 {
-    if (character < 0x80 || (character >= 0xA0 && character <= 0xFF))
+    if (isDirect(character))
         return static_cast<unsigned char>(character);
-    for (std::size_t i = 0; i < HighControlRange.size(); ++i) {
-        if (HighControlRange[i] == character)
-            return static_cast<unsigned char>(0x80 + i);
-    }
+    const auto found =
+        std::lower_bound(EncodeTable.begin(), EncodeTable.end(), character,
+                         [](const CharacterByte &entry, char16_t c) { return entry.first < c; });
+    if (found != EncodeTable.end() && found->first == character)
+        return found->second;
     return std::nullopt;
 }
 
@@ -38,23 +64,30 @@ QString decode(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        out[i] = toUnicode(static_cast<unsigned char>(bytes[i]));
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    for (qsizetype i = 0, size = bytes.size(); i < size; ++i)
+        out[i] = DecodeTable[in[i]];
     return text;
 }
 
 QByteArray encode(QStringView text)
 {
     QByteArray bytes(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        bytes[i] = static_cast<char>(fromUnicode(text[i].unicode()).value_or('?'));
+    char *out = bytes.data();
+    const char16_t *in = text.utf16();
+    for (qsizetype i = 0, size = text.size(); i < size; ++i) {
+        const char16_t c = in[i];
+        out[i] =
+            isDirect(c) ? static_cast<char>(c) : static_cast<char>(fromUnicode(c).value_or('?'));
+    }
     return bytes;
 }
 
 std::optional<qsizetype> firstUnencodable(QStringView text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!fromUnicode(text[i].unicode()))
+    const char16_t *in = text.utf16();
+    for (qsizetype i = 0, size = text.size(); i < size; ++i) {
+        if (!isDirect(in[i]) && !fromUnicode(in[i]))
             return i;
     }
     return std::nullopt;
