@@ -207,6 +207,47 @@ QList<MarkerSpan> markersOf(QStringView text, const BlockMarkers *last)
     return spans;
 }
 
+// A fault of the scanner's that the highlighter underlines, and the
+// characters it underlines.
+struct ShownFault
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+    FaultSeverity severity = FaultSeverity::Error;
+    QString message;
+};
+
+// The scanner's faults that the highlighter underlines beside its own colour
+// reasons: a marker in the wrong letter case, one that swallows text (the
+// whole marker, which the preview acts on as one), a font or title marker.
+// A colour component is told by the highlighter's own reasons; a keyword
+// that is no marker, or a colour marker not closed yet, is most often one
+// being typed, and is left plain.
+QList<ShownFault> shownFaults(QStringView text)
+{
+    QList<ShownFault> shown;
+    ScannedMarker marker;
+    MarkerScanner scan(text);
+    while (const std::optional<MarkerScanItem> item = scan.next()) {
+        if (item->type == MarkerScanItem::Type::Marker) {
+            marker = item->marker;
+            continue;
+        }
+        const MarkerFault &fault = item->fault;
+        ShownFault one{fault.position, fault.end(), fault.severity, fault.message};
+        if (fault.check == MarkerChecks::SwallowingMarker) {
+            one.start = marker.position;
+            one.end = marker.end();
+        } else if (fault.check != MarkerChecks::MarkerCase &&
+                   fault.check != MarkerChecks::FileMarkerInBody) {
+            continue;
+        }
+        if (one.end > one.start)
+            shown.append(one);
+    }
+    return shown;
+}
+
 QTextCharFormat styleFormat(Style style)
 {
     QTextCharFormat format;
@@ -267,15 +308,23 @@ QString MarkupHighlighter::toolTipAt(int position) const
         return {};
     const qsizetype offset = position - block.position();
     const QString text = block.text();
+    QStringList reasons;
     MarkerScanner scan(text, 0, ScanMode::MarkersOnly);
     while (const std::optional<MarkerScanItem> found = scan.next()) {
         const ScannedMarker &marker = found->marker;
         if (marker.position > offset)
             break;
-        if (offset < marker.end())
-            return isFaulty(marker) ? colourError(marker) : QString();
+        if (offset < marker.end()) {
+            if (isFaulty(marker))
+                reasons.append(colourError(marker));
+            break;
+        }
     }
-    return {};
+    for (const ShownFault &fault : shownFaults(text)) {
+        if (fault.start <= offset && offset < fault.end)
+            reasons.append(fault.message);
+    }
+    return reasons.join(u'\n');
 }
 
 QStringList MarkupHighlighter::faults() const
@@ -296,6 +345,12 @@ QStringList MarkupHighlighter::faults() const
             faults.append(tr("Character %1, \"%2\": %3")
                               .arg(block.position() + span.start + 1)
                               .arg(text.sliced(span.start, span.length), reasons));
+        }
+        for (const ShownFault &fault : shownFaults(text)) {
+            faults.append(
+                tr("Character %1, \"%2\": %3")
+                    .arg(block.position() + fault.start + 1)
+                    .arg(text.sliced(fault.start, fault.end - fault.start), fault.message));
         }
     }
     return faults;
@@ -322,6 +377,25 @@ void MarkupHighlighter::highlightBlock(const QString &text)
             ++j;
         apply(spans[i], spans[i].start, spans[j - 1].end());
         i = j;
+    }
+
+    // A fault is underlined over whatever colour its characters have, the
+    // markers' or none; its colour tells an error from a warning.
+    for (const ShownFault &fault : shownFaults(text)) {
+        const qsizetype start = fault.start;
+        const qsizetype end = fault.end;
+        const QColor colour = fault.severity == FaultSeverity::Error ? QColor(0xd0, 0x10, 0x10)
+                                                                     : QColor(0xd0, 0x80, 0x00);
+        for (qsizetype pos = start; pos < end;) {
+            QTextCharFormat merged = format(int(pos));
+            qsizetype run = pos + 1;
+            while (run < end && format(int(run)) == merged)
+                ++run;
+            merged.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+            merged.setUnderlineColor(colour);
+            setFormat(int(pos), int(run - pos), merged);
+            pos = run;
+        }
     }
 
     if (!last) {

@@ -1,5 +1,7 @@
 #include "ui/MarkupHighlighter.h"
 
+#include "markup/MarkerScanner.h"
+
 #include <QList>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -127,6 +129,8 @@ private slots:
     void colourMarkerTintedWithItsColour();
     void faultyColourMarkerIsAnErrorWithReason_data();
     void faultyColourMarkerIsAnErrorWithReason();
+    void scannerFaultIsUnderlinedWithItsMessage_data();
+    void scannerFaultIsUnderlinedWithItsMessage();
     void toolTipOutsideFaultyMarkersIsEmpty();
     void markerAtEndOfBlockStopsThere();
     void highlightingLeavesTextAndHistoryAlone();
@@ -315,6 +319,50 @@ void TestHighlighter::faultyColourMarkerIsAnErrorWithReason()
         QCOMPARE(formatAt(*m_document, start - 1).underlineStyle(), QTextCharFormat::NoUnderline);
         QCOMPARE(m_highlighter->toolTipAt(start - 1), QString());
     }
+}
+
+void TestHighlighter::scannerFaultIsUnderlinedWithItsMessage_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("check");
+
+    QTest::newRow("marker in capitals")
+        << u"ab\\n<JL>\\ncd"_s << 2 << 8 << MarkerChecks::MarkerCase.toString();
+    QTest::newRow("font marker in a body")
+        << u"ab\\n<font=Papyrus14>\\ncd"_s << 2 << 20
+        << MarkerChecks::FileMarkerInBody.toString();
+    QTest::newRow("marker that swallows text")
+        << u"ab\\nXjlYZcd"_s << 2 << 8 << MarkerChecks::SwallowingMarker.toString();
+}
+
+void TestHighlighter::scannerFaultIsUnderlinedWithItsMessage()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, check);
+
+    QString message;
+    for (const MarkerFault &fault : bodyFaults(text)) {
+        if (fault.check == check)
+            message = fault.message;
+    }
+    QVERIFY(!message.isEmpty());
+
+    m_document->setPlainText(text);
+    for (int position = 0; position < text.size(); ++position) {
+        const bool inside = position >= start && position < start + length;
+        const QTextCharFormat format = formatAt(*m_document, position);
+        QVERIFY2((format.underlineStyle() == QTextCharFormat::SpellCheckUnderline) == inside,
+                 qPrintable(u"position %1"_s.arg(position)));
+        QCOMPARE(m_highlighter->toolTipAt(position).contains(message), inside);
+    }
+    const QStringList faults = m_highlighter->faults();
+    QCOMPARE(faults.size(), 1);
+    QVERIFY(faults.first().startsWith(u"Character %1, "_s.arg(start + 1)));
+    QVERIFY(faults.first().endsWith(message));
 }
 
 void TestHighlighter::toolTipOutsideFaultyMarkersIsEmpty()
