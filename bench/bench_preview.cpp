@@ -11,6 +11,11 @@
 //                      the window's highlighting);
 //   BM_TypeKeyInWindow a key typed into the window's English editing box:
 //                      everything the window does on a key;
+//   BM_TypeKeyAtEndInWindow a key typed at the end of the English body, the
+//                      event loop then run once, so that the checks of the
+//                      entry that mark the page tabs run too;
+//   BM_CheckEntry      the checks of an entry whose four bodies each have the
+//                      body's length;
 //   BM_Literal         for reference, the renderer run position by position
 //                      on a plain text edit, one whole-text write per marker.
 // The last line printed sums up the medians:
@@ -18,6 +23,8 @@
 // where ratio is literal over refresh and growth16x the refresh of the
 // sixteen-fold text over that of the body.
 
+#include "check/CheckEntry.h"
+#include "markup/Language.h"
 #include "markup/Markers.h"
 #include "markup/MatchMarker.h"
 #include "preview/RenderPreview.h"
@@ -191,6 +198,38 @@ void BM_TypeKeyInWindow(benchmark::State &state)
              *window.findChild<RichTextBox *>(u"rtbText_4"_s));
 }
 
+void BM_TypeKeyAtEndInWindow(benchmark::State &state)
+{
+    frmMain window;
+    window.show();
+    auto &editing = *window.findChild<RichTextBox *>(u"rtbText_0"_s);
+    auto &preview = *window.findChild<RichTextBox *>(u"rtbText_4"_s);
+    editing.setText(workload(state.range(0)));
+    editing.setSelStart(state.range(0));
+    QCoreApplication::processEvents();
+    layOut(editing);
+
+    bool typed = false;
+    for (auto _ : state) {
+        QKeyEvent key(QEvent::KeyPress, typed ? Qt::Key_Backspace : Qt::Key_A, Qt::NoModifier,
+                      typed ? u"\b"_s : u"a"_s);
+        QApplication::sendEvent(&editing, &key);
+        typed = !typed;
+        QCoreApplication::processEvents();
+        layOut(editing);
+        layOut(preview);
+    }
+}
+
+void BM_CheckEntry(benchmark::State &state)
+{
+    SchemaDocument document;
+    for (const LanguageInfo &info : Languages)
+        document.entry(info.language).body = workload(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(checkEntry(document));
+}
+
 // The renderer done as the steps read, on a plain text edit: L noted once,
 // positions 1 to L - 1 each examined in a fresh read of the whole text,
 // every replacement a write of the whole text, colour and alignment set
@@ -342,6 +381,16 @@ BENCHMARK(BM_TypeKeyInWindow)
     ->Arg(BodyLength)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_TypeKeyAtEndInWindow)
+    ->Arg(BodyLength)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_CheckEntry)
+    ->Arg(BodyLength)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly();
 // A minute or more for one run: it is run once.
 BENCHMARK(BM_Literal)->Arg(BodyLength)->Unit(benchmark::kMillisecond)->Iterations(1);

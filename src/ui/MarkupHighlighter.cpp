@@ -334,24 +334,28 @@ QStringList MarkupHighlighter::faults() const
         return faults;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
+        // Where each fault of the block starts, and its line; the colour
+        // markers' and the scanner's faults told in one order of position.
+        QList<std::pair<qsizetype, QString>> lines;
+        const auto add = [&](qsizetype start, qsizetype end, const QString &reasons) {
+            lines.append({start, tr("Character %1, \"%2\": %3")
+                                     .arg(block.position() + start + 1)
+                                     .arg(text.sliced(start, end - start), reasons)});
+        };
         // The markers the block was last coloured with, read again only where
         // the text has changed since: a block not coloured yet is read whole.
         const auto *last = dynamic_cast<const BlockMarkers *>(block.userData());
         for (const MarkerSpan &span : markersOf(text, last)) {
-            if (!span.faulty)
-                continue;
-            const QString reasons =
-                colourError(markerAt(text, span.start)).split(u'\n').join(u"; ");
-            faults.append(tr("Character %1, \"%2\": %3")
-                              .arg(block.position() + span.start + 1)
-                              .arg(text.sliced(span.start, span.length), reasons));
+            if (span.faulty)
+                add(span.start, span.end(),
+                    colourError(markerAt(text, span.start)).split(u'\n').join(u"; "));
         }
-        for (const ShownFault &fault : shownFaults(text)) {
-            faults.append(
-                tr("Character %1, \"%2\": %3")
-                    .arg(block.position() + fault.start + 1)
-                    .arg(text.sliced(fault.start, fault.end - fault.start), fault.message));
-        }
+        for (const ShownFault &fault : shownFaults(text))
+            add(fault.start, fault.end, fault.message);
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &line : std::as_const(lines))
+            faults.append(line.second);
     }
     return faults;
 }

@@ -3,7 +3,9 @@
 // Colours the markers in an editing box as they are typed: each marker that
 // the preview acts on, and the font and title markers, in a colour of its own.
 // A colour marker is tinted with its colour; one whose numbers are not 0 to
-// 255 is underlined as an error, and toolTipAt tells why.
+// 255 is underlined as an error, and toolTipAt tells why. So are the marker
+// scanner's faults of a marker in capitals, one that swallows text and a font
+// or title marker typed into a body, with the scanner's messages.
 
 #include <QHash>
 #include <QString>

@@ -3,6 +3,7 @@
 #include "ui/TabControlAccessible.h"
 
 #include <QHelpEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
@@ -12,6 +13,17 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QToolTip>
+
+namespace {
+
+// The side of a tab's warning mark: small beside the caption, whatever the
+// tab's height.
+int warningMarkSize(const QRect &tab)
+{
+    return qMax(8, tab.height() * 3 / 5);
+}
+
+} // namespace
 
 TabControl::TabControl(int rows, int rowHeight, QWidget *parent)
     : QWidget(parent), m_rows(rows), m_rowHeight(rowHeight), m_pages(new QStackedWidget(this))
@@ -40,6 +52,7 @@ QWidget *TabControl::addPage(const QString &caption)
     page->setAccessibleName(caption);
     page->installEventFilter(this);
     m_captions.append(caption);
+    m_warnings.append(false);
     m_pages->addWidget(page);
     layoutPages();
     if (m_current < 0)
@@ -65,6 +78,15 @@ void TabControl::setCurrentIndex(int index)
     notifyCurrentTabChanged(this, previous, index);
     update();
     emit currentChanged(index);
+}
+
+void TabControl::setTabWarning(int index, bool warning)
+{
+    if (index < 0 || index >= count() || m_warnings.at(index) == warning)
+        return;
+    m_warnings[index] = warning;
+    notifyTabDescriptionChanged(this, index);
+    update(tabRect(index));
 }
 
 int TabControl::stripHeight() const
@@ -120,8 +142,11 @@ void TabControl::paintEvent(QPaintEvent *)
         tab.state &= ~QStyle::State_HasFocus;
         tab.rect = tabRect(index);
         const int padding = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &tab, this);
+        // A warning mark takes its room from the caption's right, so that the
+        // caption stays centred in what is left and never runs under it.
+        const int mark = m_warnings.at(index) ? warningMarkSize(tab.rect) : 0;
         tab.text = fontMetrics().elidedText(m_captions.at(index), Qt::ElideRight,
-                                            tab.rect.width() - padding);
+                                            tab.rect.width() - padding - 2 * mark);
         tab.shape = QTabBar::RoundedNorth;
         tab.row = index / TabsPerRow;
         const int column = index % TabsPerRow;
@@ -151,6 +176,13 @@ void TabControl::paintEvent(QPaintEvent *)
         painter.setClipRect(tab.rect.adjusted(
             0, 0, 0, style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, &tab, this)));
         painter.drawControl(QStyle::CE_TabBarTab, tab);
+        if (mark > 0) {
+            const QIcon warning =
+                style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this);
+            const QRect place(tab.rect.right() - padding / 2 - mark + 1,
+                              tab.rect.top() + (tab.rect.height() - mark) / 2, mark, mark);
+            warning.paint(&painter, place);
+        }
         painter.restore();
     };
     // The tab in front is drawn last in its row, so that its shape lies over

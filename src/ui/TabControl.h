@@ -5,9 +5,11 @@
 // whichever tab is in front. Clicking a tab, the arrow keys on the tab strip,
 // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDown and Ctrl+PgUp bring a page to the
 // front. A control on a page shows only its own tool tip, never the tab
-// control's. Assistive technology reads the strip as a page tab list of page
-// tabs (TabControlAccessible.h).
+// control's. A tab may carry a warning mark, drawn inside it at its right
+// edge. Assistive technology reads the strip as a page tab list of page tabs
+// (TabControlAccessible.h).
 
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 
@@ -34,6 +36,11 @@ public:
     int currentIndex() const { return m_current; }
     void setCurrentIndex(int index);
 
+    // Whether tab index carries the warning mark, which tells that its page
+    // has problems; setting it changes nothing else of the strip.
+    void setTabWarning(int index, bool warning);
+    bool tabWarning(int index) const { return m_warnings.value(index); }
+
     // Where tab index is drawn and takes clicks, in this widget's coordinates.
     QRect tabRect(int index) const;
     // The height of the tab rows above the pages.
@@ -57,6 +64,7 @@ private:
     int m_rows;
     int m_rowHeight;
     QStringList m_captions;
+    QList<bool> m_warnings;
     QStackedWidget *m_pages;
     int m_current = -1;
 };

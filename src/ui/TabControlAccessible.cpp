@@ -45,9 +45,13 @@ public:
 
     QString text(QAccessible::Text type) const override
     {
-        if (type != QAccessible::Name || !isValid())
+        if (!isValid())
             return {};
-        return m_control->tabText(m_index);
+        if (type == QAccessible::Name)
+            return m_control->tabText(m_index);
+        if (type == QAccessible::Description && m_control->tabWarning(m_index))
+            return TabControl::tr("Has problems");
+        return {};
     }
     void setText(QAccessible::Text, const QString &) override {}
 
@@ -213,4 +217,13 @@ void notifyCurrentTabChanged(TabControl *control, int previous, int current)
         focus.setChild(current);
         QAccessible::updateAccessibility(&focus);
     }
+}
+
+void notifyTabDescriptionChanged(TabControl *control, int index)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent changed(control, QAccessible::DescriptionChanged);
+    changed.setChild(index);
+    QAccessible::updateAccessibility(&changed);
 }

@@ -3,7 +3,8 @@
 // The tab control as assistive technology reads it: a page tab list whose
 // children are its tabs, in index order, and after them the stack of pages.
 // Each tab is a page tab named by its caption, selectable, selected while its
-// page is in front, and brought to the front by its press action.
+// page is in front, and brought to the front by its press action. A tab with
+// the warning mark is described as having problems.
 
 class TabControl;
 
@@ -15,3 +16,6 @@ void installTabControlAccessible();
 // Tells assistive technology that the page in front went from previous to
 // current; previous is -1 when no page was in front.
 void notifyCurrentTabChanged(TabControl *control, int previous, int current);
+
+// Tells assistive technology that tab index's description changed.
+void notifyTabDescriptionChanged(TabControl *control, int index);

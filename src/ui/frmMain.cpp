@@ -1,5 +1,6 @@
 #include "ui/frmMain.h"
 
+#include "check/CheckEntry.h"
 #include "markup/Commands.h"
 #include "schema/SchemaFile.h"
 #include "schema/SchemaLoader.h"
@@ -7,6 +8,7 @@
 #include "ui/FlagButton.h"
 #include "ui/MarkupHighlighter.h"
 #include "ui/PreviewRefresh.h"
+#include "ui/ProblemsDialog.h"
 #include "ui/RecoveryKeeper.h"
 #include "ui/RichTextBox.h"
 #include "ui/SchemaDrop.h"
@@ -29,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 #include <limits>
@@ -356,6 +359,14 @@ void frmMain::connectHandlers()
     findKey(QKeySequence(Qt::CTRL | Qt::Key_F), &FindDialog::showFind);
     findKey(QKeySequence(Qt::Key_F3), &FindDialog::findNext);
     findKey(QKeySequence(Qt::SHIFT | Qt::Key_F3), &FindDialog::findPrevious);
+    m_entryMarks = new QTimer(this);
+    m_entryMarks->setSingleShot(true);
+    m_entryMarks->setInterval(0);
+    connect(m_entryMarks, &QTimer::timeout, this, &frmMain::updateEntryMarks);
+    m_entryMarks->start();
+    auto *problems = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    problems->setContext(Qt::WindowShortcut);
+    connect(problems, &QShortcut::activated, this, &frmMain::showProblems);
 
     for (int i = 0; i < int(LanguageCount); ++i) {
         const auto at = std::size_t(i);
@@ -366,6 +377,7 @@ void frmMain::connectHandlers()
         connect(cmdOK[at], &QPushButton::clicked, this, [this, i] { cmdOK_Click(i); });
         connect(cmdCopy[at], &QPushButton::clicked, this, [this, i] { cmdCopy_Click(i); });
         connect(txtTitle[at], &QLineEdit::textChanged, this, &frmMain::updateModified);
+        connect(txtTitle[at], &QLineEdit::textChanged, m_entryMarks, qOverload<>(&QTimer::start));
     }
     for (RichTextBox *box : rtbText) {
         // The handler must change the code before the box looks at it again.
@@ -640,6 +652,50 @@ void frmMain::rtbText_Change(int Index)
     refreshPreview(*rtbText[std::size_t(Index)], *rtbText[std::size_t(Index + PreviewBoxOffset)]);
     describeFaults(*rtbText[std::size_t(Index)], *m_highlighters[std::size_t(Index)]);
     updateModified();
+    m_entryMarks->start();
+}
+
+void frmMain::updateEntryMarks()
+{
+    const QList<Finding> findings = checkEntry(currentDocument());
+    std::array<bool, LanguageCount> problems{};
+    for (const Finding &finding : findings)
+        problems[std::size_t(indexOf(finding.language))] = true;
+    for (const LanguageInfo &info : Languages) {
+        const int index = indexOf(info.language);
+        tabMain->setTabWarning(index, problems[std::size_t(index)]);
+    }
+    if (m_problems && m_problems->isVisible())
+        m_problems->setFindings(findings);
+}
+
+void frmMain::showProblems()
+{
+    if (!m_problems) {
+        m_problems = new ProblemsDialog(this);
+        connect(m_problems, &ProblemsDialog::findingChosen, this, &frmMain::goToFinding);
+    }
+    m_problems->setFindings(checkEntry(currentDocument()));
+    m_problems->show();
+    m_problems->raise();
+    m_problems->activateWindow();
+}
+
+void frmMain::goToFinding(const Finding &finding)
+{
+    const int index = indexOf(finding.language);
+    tabMain->setCurrentIndex(index);
+    activateWindow();
+    if (finding.field == FindingField::Title) {
+        QLineEdit *title = txtTitle[std::size_t(index)];
+        title->setFocus(Qt::OtherFocusReason);
+        title->setSelection(int(finding.offset), int(finding.length));
+        return;
+    }
+    RichTextBox *box = rtbText[std::size_t(editingBoxIndex(finding.language))];
+    box->setFocus(Qt::OtherFocusReason);
+    box->setSelStart(finding.offset);
+    box->setSelLength(finding.length);
 }
 
 SchemaDocument frmMain::currentDocument() const

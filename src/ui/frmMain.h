@@ -15,12 +15,15 @@
 #include <memory>
 
 class FindDialog;
+class ProblemsDialog;
+struct Finding;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class MarkupHighlighter;
 class QPushButton;
+class QTimer;
 class RecoveryKeeper;
 class RichTextBox;
 class TabControl;
@@ -119,6 +122,14 @@ private:
 
     // The find and replace dialog, made when it is first wanted.
     FindDialog *findDialog();
+    // Marks each language's page tab while the checks of the entry find a
+    // problem in that language; run once per turn of the event loop after a
+    // change of a body or a title.
+    void updateEntryMarks();
+    // The list of every problem of the entry (F8), made when first wanted;
+    // choosing one goes to its page and selects its place.
+    void showProblems();
+    void goToFinding(const Finding &finding);
 
     WindowServices *m_services;
     std::unique_ptr<WindowServices> m_ownServices;
@@ -162,4 +173,9 @@ private:
     bool m_restored = false;
     // A child of the window; nothing until Ctrl+F or F3 first needs it.
     FindDialog *m_find = nullptr;
+    // Runs updateEntryMarks once for all the changes of one turn of the
+    // event loop; a child of the window.
+    QTimer *m_entryMarks = nullptr;
+    // A child of the window; nothing until F8 first needs it.
+    ProblemsDialog *m_problems = nullptr;
 };

@@ -386,8 +386,10 @@ void TestAccessibility::descriptionListsEveryUnderline()
                          u"\\n<jr>\\n\\n<dc=255,255,256>\\n\\n<pb>\\n\\n<dc=9,9,9>\\n"_s;
     RichTextBox *german = box(2);
     german->setText(text);
+    // The three faulty colour markers, and the font marker that a body
+    // cannot hold.
     const QList<int> underlined = underlinedStarts(*german->document());
-    QCOMPARE(underlined.size(), 3);
+    QCOMPARE(underlined.size(), 4);
     QCOMPARE(describedStarts(accessibleOf(german)->text(QAccessible::Description)), underlined);
 }
 

@@ -1,6 +1,5 @@
-#include "ui/MarkupHighlighter.h"
-
 #include "markup/MarkerScanner.h"
+#include "ui/MarkupHighlighter.h"
 
 #include <QList>
 #include <QTextBlock>
@@ -331,8 +330,7 @@ void TestHighlighter::scannerFaultIsUnderlinedWithItsMessage_data()
     QTest::newRow("marker in capitals")
         << u"ab\\n<JL>\\ncd"_s << 2 << 8 << MarkerChecks::MarkerCase.toString();
     QTest::newRow("font marker in a body")
-        << u"ab\\n<font=Papyrus14>\\ncd"_s << 2 << 20
-        << MarkerChecks::FileMarkerInBody.toString();
+        << u"ab\\n<font=Papyrus14>\\ncd"_s << 2 << 20 << MarkerChecks::FileMarkerInBody.toString();
     QTest::newRow("marker that swallows text")
         << u"ab\\nXjlYZcd"_s << 2 << 8 << MarkerChecks::SwallowingMarker.toString();
 }

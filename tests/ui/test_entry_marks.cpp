@@ -1,0 +1,247 @@
+// The marks of the entry's problems in the window, through its real widgets:
+// the warning mark on a language's page tab while the checks find a problem
+// in that language, and the list of every problem that F8 opens, whose rows
+// go to their places.
+
+#include "FakeServices.h"
+#include "ui/RichTextBox.h"
+#include "ui/TabControl.h"
+#include "ui/frmMain.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTreeWidget>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class TestEntryMarks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void tabMarkFollowsTheProblems();
+    void tabMarkIsDrawnInsideTheTab();
+    void tabMarkIsTold();
+    void problemsListGoesToAPlace();
+    void problemsListDoubleClick();
+    void problemsListFollowsChanges();
+
+private:
+    RichTextBox *body(int language) const
+    {
+        return m_window->findChild<RichTextBox *>(u"rtbText_%1"_s.arg(language));
+    }
+    TabControl *tabMain() const { return m_window->findChild<TabControl *>(u"tabMain"_s); }
+    QDialog *problems() const { return m_window->findChild<QDialog *>(u"ProblemsDialog"_s); }
+    QTreeWidget *problemList() const
+    {
+        return problems() ? problems()->findChild<QTreeWidget *>(u"lstProblems"_s) : nullptr;
+    }
+    // The warning marks of the four language pages, "EFGI" with "-" for
+    // an unmarked page, once the window has handled its changes.
+    QString marks() const;
+    // F8 from the English editing box, as the writer presses it.
+    void openProblems();
+
+    QTemporaryDir m_home;
+    std::unique_ptr<FakeServices> m_services;
+    std::unique_ptr<frmMain> m_window;
+};
+
+void TestEntryMarks::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    // The window's recovery copies go to the temporary folder.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(u"data"_s)));
+}
+
+void TestEntryMarks::init()
+{
+    m_services = std::make_unique<FakeServices>();
+    m_window = std::make_unique<frmMain>(m_services.get());
+    m_window->show();
+    m_window->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+}
+
+void TestEntryMarks::cleanup()
+{
+    if (m_services)
+        QCOMPARE(m_services->messageTexts() + m_services->asked, QStringList());
+    m_window.reset();
+    m_services.reset();
+}
+
+QString TestEntryMarks::marks() const
+{
+    QCoreApplication::processEvents();
+    QString shown;
+    for (int i = 0; i < 4; ++i)
+        shown.append(tabMain()->tabWarning(i) ? u"EFGI"_s.at(i) : u'-');
+    return shown;
+}
+
+void TestEntryMarks::openProblems()
+{
+    body(0)->setFocus();
+    QTest::keyClick(body(0), Qt::Key_F8);
+    QVERIFY(problems());
+    QTRY_VERIFY(problems()->isVisible());
+}
+
+void TestEntryMarks::tabMarkFollowsTheProblems()
+{
+    QCOMPARE(marks(), u"----"_s);
+
+    // English typed, the translations still empty: each of them is a problem.
+    body(0)->setFocus();
+    QTest::keyClicks(body(0), u"ab cd"_s);
+    QCOMPARE(marks(), u"-FGI"_s);
+
+    for (int i = 1; i < 4; ++i)
+        body(i)->setText(u"ef gh"_s);
+    QCOMPARE(marks(), u"----"_s);
+
+    // A marker in capitals is a fault of the French body alone.
+    body(1)->setText(u"ef \\n<JL>\\ngh"_s);
+    QCOMPARE(marks(), u"-F--"_s);
+
+    // A page break in English that the translations lack.
+    body(1)->setText(u"ef gh"_s);
+    body(0)->setText(u"ab\\n<pb>\\ncd"_s);
+    QCOMPARE(marks(), u"-FGI"_s);
+    body(0)->setText(u"ab cd"_s);
+    QCOMPARE(marks(), u"----"_s);
+}
+
+void TestEntryMarks::tabMarkIsDrawnInsideTheTab()
+{
+    TabControl *tabs = tabMain();
+    QList<QRect> before;
+    for (int i = 0; i < tabs->count(); ++i)
+        before.append(tabs->tabRect(i));
+    const int strip = tabs->stripHeight();
+    const QRect french = tabs->tabRect(1);
+    const QImage plain = tabs->grab().toImage();
+
+    body(1)->setText(u"ef \\n<JL>\\ngh"_s);
+    QCOMPARE(marks(), u"-F--"_s);
+    const QImage marked = tabs->grab().toImage();
+
+    // The strip keeps its geometry; only the French tab looks otherwise.
+    QCOMPARE(tabs->stripHeight(), strip);
+    for (int i = 0; i < tabs->count(); ++i)
+        QCOMPARE(tabs->tabRect(i), before.at(i));
+    QVERIFY(plain.copy(french) != marked.copy(french));
+    QImage outsidePlain = plain;
+    QImage outsideMarked = marked;
+    for (QImage *image : {&outsidePlain, &outsideMarked}) {
+        for (int y = french.top(); y <= french.bottom(); ++y) {
+            for (int x = french.left(); x <= french.right(); ++x)
+                image->setPixel(x, y, 0);
+        }
+    }
+    QCOMPARE(outsideMarked, outsidePlain);
+}
+
+void TestEntryMarks::tabMarkIsTold()
+{
+    QAccessibleInterface *strip = QAccessible::queryAccessibleInterface(tabMain());
+    QVERIFY(strip);
+    QCOMPARE(strip->child(1)->text(QAccessible::Name), u"French"_s);
+    QCOMPARE(strip->child(1)->text(QAccessible::Description), QString());
+
+    body(1)->setText(u"ef \\n<JL>\\ngh"_s);
+    QCOMPARE(marks(), u"-F--"_s);
+    QCOMPARE(strip->child(1)->text(QAccessible::Description), u"Has problems"_s);
+    QCOMPARE(strip->child(0)->text(QAccessible::Description), QString());
+    QCOMPARE(strip->child(5)->text(QAccessible::Description), QString());
+}
+
+void TestEntryMarks::problemsListGoesToAPlace()
+{
+    body(0)->setText(u"ab cd"_s);
+    body(1)->setText(u"ef \\n<JL>\\ngh"_s);
+    body(2)->setText(u"ij kl"_s);
+    body(3)->setText(u"mn op"_s);
+    openProblems();
+
+    QTreeWidget *list = problemList();
+    QVERIFY(list);
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QCOMPARE(list->topLevelItem(0)->text(0), u"French"_s);
+    QVERIFY(!list->topLevelItem(0)->text(1).isEmpty());
+    QCOMPARE(tabMain()->currentIndex(), 0);
+
+    // Enter on the row: the French page comes to the front with the marker
+    // in capitals selected in its editing box.
+    list->setFocus();
+    list->setCurrentItem(list->topLevelItem(0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(tabMain()->currentIndex(), 1);
+    QCOMPARE(body(1)->SelStart(), 3);
+    QCOMPARE(body(1)->textCursor().selectedText(), u"\\n<JL>\\n"_s);
+    // The list stays open beside the window.
+    QVERIFY(problems()->isVisible());
+}
+
+void TestEntryMarks::problemsListDoubleClick()
+{
+    body(0)->setText(u"ab cd\\n<pb>\\n"_s);
+    for (int i = 1; i < 4; ++i)
+        body(i)->setText(u"ef gh\\n<pb>\\n"_s);
+    body(2)->setText(u"ij \\n<font=Papyrus14>\\nkl\\n<pb>\\n"_s);
+    openProblems();
+
+    QTreeWidget *list = problemList();
+    QVERIFY(list);
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QCOMPARE(list->topLevelItem(0)->text(0), u"German"_s);
+    const QRect row = list->visualItemRect(list->topLevelItem(0));
+    // A double click, as a mouse gives it: a click, then the second press.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QCOMPARE(tabMain()->currentIndex(), 0);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QCOMPARE(tabMain()->currentIndex(), 2);
+    QCOMPARE(body(2)->SelStart(), 3);
+    QCOMPARE(body(2)->textCursor().selectedText(), u"\\n<font=Papyrus14>\\n"_s);
+}
+
+void TestEntryMarks::problemsListFollowsChanges()
+{
+    openProblems();
+    QTreeWidget *list = problemList();
+    QVERIFY(list);
+    QCOMPARE(list->topLevelItemCount(), 0);
+
+    // English alone: the three empty translations.
+    body(0)->setText(u"ab cd"_s);
+    QTRY_COMPARE(list->topLevelItemCount(), 3);
+    QStringList languages;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        languages.append(list->topLevelItem(i)->text(0));
+    QCOMPARE(languages, (QStringList{u"French"_s, u"German"_s, u"Italian"_s}));
+
+    // Pressed again, F8 shows the same dialog.
+    QDialog *first = problems();
+    m_window->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+    openProblems();
+    QCOMPARE(problems(), first);
+    QCOMPARE(m_window->findChildren<QDialog *>(u"ProblemsDialog"_s).size(), 1);
+}
+
+QTEST_MAIN(TestEntryMarks)
+#include "test_entry_marks.moc"
