@@ -359,9 +359,13 @@ void frmMain::connectHandlers()
     findKey(QKeySequence(Qt::CTRL | Qt::Key_F), &FindDialog::showFind);
     findKey(QKeySequence(Qt::Key_F3), &FindDialog::findNext);
     findKey(QKeySequence(Qt::SHIFT | Qt::Key_F3), &FindDialog::findPrevious);
+    // The checks of the whole entry run once typing pauses, not on every
+    // key: at four long bodies they take a few milliseconds.
+    constexpr int EntryChecksPause = 300;
     m_entryMarks = new QTimer(this);
+    m_entryMarks->setObjectName(u"entryChecks"_s);
     m_entryMarks->setSingleShot(true);
-    m_entryMarks->setInterval(0);
+    m_entryMarks->setInterval(EntryChecksPause);
     connect(m_entryMarks, &QTimer::timeout, this, &frmMain::updateEntryMarks);
     m_entryMarks->start();
     auto *problems = new QShortcut(QKeySequence(Qt::Key_F8), this);

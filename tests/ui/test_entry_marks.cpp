@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTextCursor>
 #include <QTreeWidget>
 #include <memory>
@@ -86,6 +87,10 @@ void TestEntryMarks::cleanup()
 
 QString TestEntryMarks::marks() const
 {
+    // The checks run once typing pauses.
+    auto *checks = m_window->findChild<QTimer *>(u"entryChecks"_s);
+    if (!checks || !QTest::qWaitFor([checks] { return !checks->isActive(); }, 5000))
+        return u"no checks ran"_s;
     QCoreApplication::processEvents();
     QString shown;
     for (int i = 0; i < 4; ++i)
