@@ -4,8 +4,8 @@
 // copying between languages: text, caret and per-language state in; the
 // change to make and the new state out. The window applies the result.
 
-#include "markup/MarkupEdit.h"
 #include "markup/Language.h"
+#include "markup/MarkupEdit.h"
 
 #include <QList>
 #include <QStringView>
