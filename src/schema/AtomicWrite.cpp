@@ -1,5 +1,7 @@
 #include "schema/AtomicWrite.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QtGlobal>
 
 #ifdef Q_OS_UNIX
@@ -28,6 +30,22 @@ std::optional<QString> abandon(QSaveFile &file, const QString &reason)
     return reason;
 }
 
+// Why the file could not be opened for writing. Qt tells only that an
+// existing file "is not writable" or that the temporary file could not be
+// made; the system says why: a read-only file system, a denied permission, a
+// folder that is missing.
+QString reasonForOpen(const QSaveFile &file)
+{
+#ifdef Q_OS_UNIX
+    const QFileInfo target(file.fileName());
+    const QByteArray checked =
+        QFile::encodeName(target.exists() ? target.absoluteFilePath() : target.absolutePath());
+    if (::access(checked.constData(), W_OK) != 0)
+        return qt_error_string(errno);
+#endif
+    return reasonOf(file);
+}
+
 #ifdef Q_OS_UNIX
 // Some file systems report a write that cannot be stored only when the data
 // goes to the disk. A file system that cannot sync at all is not a failure.
@@ -54,7 +72,7 @@ std::optional<QString> writeAtomically(QSaveFile &file, QByteArrayView bytes)
     // here: a buffered device drops the failure of its closing flush and the
     // commit would rename a cut file over the target.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return reasonOf(file);
+        return reasonForOpen(file);
 
     qsizetype written = 0;
     while (written < bytes.size()) {

@@ -54,6 +54,13 @@ public:
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
 
+    // Makes the file system read-only, as a write-protected disk is.
+    bool makeReadOnly()
+    {
+        const QByteArray point = QFile::encodeName(m_dir.path());
+        return ::mount("tmpfs", point.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
     // The bytes that a file may still take.
     qint64 freeBytes() const
     {

@@ -416,7 +416,7 @@ void TestSchema::failedSaveKeepsTheFormerFile_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("target is a directory") << u"directory"_s << u"Filename refers to a directory"_s;
     QTest::newRow("folder path is a file") << u"file as folder"_s << u"Not a directory"_s;
-    QTest::newRow("read-only file") << u"read-only file"_s << u"Existing file %1 is not writable"_s;
+    QTest::newRow("read-only file") << u"read-only file"_s << u"Permission denied"_s;
     QTest::newRow("read-only folder") << u"read-only folder"_s << u"Permission denied"_s;
 }
 

@@ -96,6 +96,8 @@ private slots:
     void failedWriteKeepsTheFormerFile();
     void failedOpenGivesTheSystemsReason();
     void fullDiskKeepsTheFormerFile();
+    void readOnlyDiskSaysSo_data();
+    void readOnlyDiskSaysSo();
 };
 
 void TestSchemaSave::writeAtomicallyReplacesTheFile()
@@ -182,6 +184,34 @@ void TestSchemaSave::fullDiskKeepsTheFormerFile()
                                 u": No space left on device."_s);
     QCOMPARE(readAll(target), former);
     QCOMPARE(entriesOf(disk.path()), before);
+}
+
+void TestSchemaSave::readOnlyDiskSaysSo_data()
+{
+    QTest::addColumn<bool>("formerFile");
+    QTest::newRow("replacing a file") << true;
+    QTest::newRow("a new file") << false;
+}
+
+// A write-protected disk stops even root; the reason under the message is
+// the system's, not only that the file "is not writable".
+void TestSchemaSave::readOnlyDiskSaysSo()
+{
+    QFETCH(bool, formerFile);
+    TinyFileSystem disk;
+    REQUIRE_TINY_FILE_SYSTEM(disk);
+    const QString target = disk.filePath(u"intro.sch"_s);
+    const QByteArray former = "former content\r\n";
+    if (formerFile)
+        QVERIFY(writeAll(target, former));
+    QVERIFY(disk.makeReadOnly());
+
+    const SaveResult result = saveSchema(largeDocument(disk.path(), 100), {});
+    QVERIFY(!result.saved);
+    QCOMPARE(result.message, u"An error occured"_s);
+    QCOMPARE(result.detail, u"Could not write "_s + schemaFilePath(disk.path(), u"intro"_s) +
+                                u": Read-only file system."_s);
+    QCOMPARE(readAll(target), formerFile ? former : QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestSchemaSave)
