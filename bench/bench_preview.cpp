@@ -23,6 +23,7 @@
 // where ratio is literal over refresh and growth16x the refresh of the
 // sixteen-fold text over that of the body.
 
+#include "BenchEnvironment.h"
 #include "check/CheckEntry.h"
 #include "markup/Language.h"
 #include "markup/Markers.h"
@@ -37,7 +38,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -447,13 +447,9 @@ std::optional<double> quotient(std::optional<double> a, std::optional<double> b)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The window's recovery copies go to a data folder of the benchmark's own.
-    const QTemporaryDir data;
-    if (!data.isValid())
+    const BenchEnvironment environment;
+    if (!environment.isValid())
         return 1;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     QApplication app(argc, argv);
 
     benchmark::Initialize(&argc, argv);

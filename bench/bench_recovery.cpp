@@ -8,6 +8,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_recovery
 
+#include "BenchEnvironment.h"
 #include "schema/RecoveryCopy.h"
 #include "schema/RecoverySlot.h"
 #include "ui/RecoveryKeeper.h"
@@ -18,7 +19,6 @@
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -141,13 +141,9 @@ BENCHMARK(BM_WriteNow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The copies go to a data folder of the benchmark's own.
-    const QTemporaryDir data;
-    if (!data.isValid())
+    const BenchEnvironment environment;
+    if (!environment.isValid())
         return 1;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"The Scrivant"_s);
 
