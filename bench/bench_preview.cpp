@@ -36,7 +36,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QFile>
 #include <QKeyEvent>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
