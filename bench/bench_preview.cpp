@@ -4,8 +4,6 @@
 //   BM_Refresh         a refresh after a key typed into the editing text: the
 //                      whole text rendered, the preview box brought up to
 //                      date and its layout finished;
-//   BM_RefreshEmptied  a refresh into an emptied preview box, as after
-//                      loading: the whole rendering written and laid out;
 //   BM_TypeKey         a key typed into an editing box, its preview following
 //                      through the window's refresh (second argument 1: with
 //                      the window's highlighting);
@@ -15,92 +13,35 @@
 //                      event loop then run once, so that the checks of the
 //                      entry that mark the page tabs run too;
 //   BM_CheckEntry      the checks of an entry whose four bodies each have the
-//                      body's length;
-//   BM_Literal         for reference, the renderer run position by position
-//                      on a plain text edit, one whole-text write per marker.
+//                      body's length.
 // The last line printed sums up the medians:
-//   refresh 32767: <ms> ms, literal: <ms> ms, ratio <x>, growth16x <x>
-// where ratio is literal over refresh and growth16x the refresh of the
-// sixteen-fold text over that of the body.
+//   refresh 32767: <ms> ms, growth16x <x>
+// where growth16x is the refresh of the sixteen-fold text over that of the
+// body. bench_writer compares a whole rendering with the renderer run
+// position by position.
 
+#include "BenchBoxes.h"
 #include "BenchEnvironment.h"
+#include "BenchWorkload.h"
+#include "MedianReporter.h"
 #include "check/CheckEntry.h"
 #include "markup/Language.h"
-#include "markup/Markers.h"
-#include "markup/MatchMarker.h"
 #include "preview/RenderPreview.h"
 #include "ui/MarkupHighlighter.h"
 #include "ui/PreviewRefresh.h"
 #include "ui/RichTextBox.h"
 #include "ui/frmMain.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QTextBlockFormat>
-#include <QTextCharFormat>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTextEdit>
-#include <array>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <optional>
-#include <string>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr qsizetype BodyLength = 32767;
-
-// A preview box's size in the window, in pixels.
-constexpr int BoxWidth = 377;
-constexpr int BoxHeight = 281;
-
-// Words with markers of every kind among them, about 2,000 markers in a body
-// of BodyLength characters; longer texts go on with the same pattern.
-QString workload(qsizetype length)
-{
-    static const std::array<QStringView, 9> words = {
-        u"the ", u"keep ", u"stands ", u"on ", u"a ", u"hill, ", u"dark ", u"and ", u"silent. "};
-    static const QString reddish = Markers::colour(u"255", u"128", u"0");
-    static const std::array<QStringView, 9> markers = {Markers::LeftJustify,  reddish,
-                                                       Markers::LineBreak,    Markers::Center,
-                                                       Markers::Paragraph,    Markers::ColourReset,
-                                                       Markers::RightJustify, Markers::PageBreak,
-                                                       Markers::LineBreak};
-    QString text;
-    text.reserve(length + 32);
-    for (qsizetype i = 0; text.size() < length; ++i) {
-        text.append(words[i % words.size()]);
-        if (i % 4 != 3)
-            text.append(markers[i % markers.size()]);
-    }
-    text.truncate(length);
-    return text;
-}
-
-// The whole layout of a box's document, as drawing it would need.
-void layOut(QTextEdit &box)
-{
-    benchmark::DoNotOptimize(box.document()->documentLayout()->documentSize());
-}
-
-struct PreviewPair
-{
-    RichTextBox editing{0};
-    RichTextBox preview{4};
-
-    PreviewPair()
-    {
-        for (RichTextBox *box : {&editing, &preview}) {
-            box->resize(BoxWidth, BoxHeight);
-            box->show();
-        }
-    }
-};
 
 void BM_Render(benchmark::State &state)
 {
@@ -134,22 +75,6 @@ void BM_Refresh(benchmark::State &state)
         refreshPreview(before ? boxes.editing : typed, boxes.preview);
         layOut(boxes.preview);
         before = !before;
-    }
-}
-
-// A refresh into an emptied preview box, as after loading: the whole
-// rendering written and laid out.
-void BM_RefreshEmptied(benchmark::State &state)
-{
-    PreviewPair boxes;
-    boxes.editing.setText(workload(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        boxes.preview.setText(QString());
-        layOut(boxes.preview);
-        state.ResumeTiming();
-        refreshPreview(boxes.editing, boxes.preview);
-        layOut(boxes.preview);
     }
 }
 
@@ -229,128 +154,6 @@ void BM_CheckEntry(benchmark::State &state)
         benchmark::DoNotOptimize(checkEntry(document));
 }
 
-// The renderer done as the steps read, on a plain text edit: L noted once,
-// positions 1 to L - 1 each examined in a fresh read of the whole text,
-// every replacement a write of the whole text, colour and alignment set
-// through the selection, the scan going on at p + 1.
-class LiteralBox
-{
-public:
-    explicit LiteralBox(const QString &text)
-    {
-        m_box.setAcceptRichText(false);
-        m_box.document()->setUndoRedoEnabled(false);
-        m_box.resize(BoxWidth, BoxHeight);
-        m_box.show();
-        setText(text);
-    }
-
-    QString text() const
-    {
-        QString text = m_box.document()->toRawText();
-        text.replace(QChar::ParagraphSeparator, u'\r');
-        return text;
-    }
-
-    void setText(const QString &text)
-    {
-        QTextCursor cursor(m_box.document());
-        cursor.select(QTextCursor::Document);
-        cursor.insertText(text);
-    }
-
-    void setSelStart(qsizetype offset)
-    {
-        QTextCursor cursor = m_box.textCursor();
-        cursor.setPosition(
-            int(std::min<qsizetype>(offset, m_box.document()->characterCount() - 1)));
-        m_box.setTextCursor(cursor);
-    }
-
-    void setSelLength(qsizetype length)
-    {
-        QTextCursor cursor = m_box.textCursor();
-        const qsizetype end = m_box.document()->characterCount() - 1;
-        cursor.setPosition(int(std::min(cursor.position() + length, end)), QTextCursor::KeepAnchor);
-        m_box.setTextCursor(cursor);
-    }
-
-    void setSelColor(std::uint32_t colour)
-    {
-        QTextCharFormat format;
-        format.setForeground(RichTextBox::colorOf(colour));
-        m_box.mergeCurrentCharFormat(format);
-    }
-
-    void setSelAlignment(int alignment)
-    {
-        QTextBlockFormat format;
-        format.setAlignment(RichTextBox::alignmentOf(alignment));
-        m_box.textCursor().mergeBlockFormat(format);
-    }
-
-    void render()
-    {
-        const qsizetype L = text().size();
-        for (qsizetype p = 1; p <= L - 1; ++p) {
-            const QString T = text();
-            const MarkerMatch marker = MatchMarker(T, p - 1);
-            if (marker.kind == MarkerKind::None)
-                continue;
-            const QString head = T.first(p - 1);
-            const QString tail = T.sliced(p - 1 + marker.extent);
-            switch (marker.kind) {
-            case MarkerKind::Colour:
-                setSelStart(p);
-                setSelLength(L - p);
-                setSelColor(colourValue(marker.red, marker.green, marker.blue));
-                setText(head + Markers::colourLabel(marker.red, marker.green, marker.blue) + tail);
-                setSelStart(p);
-                break;
-            case MarkerKind::LeftJustify:
-            case MarkerKind::RightJustify:
-            case MarkerKind::Center:
-                setText(head + tail);
-                setSelStart(p);
-                setSelLength(L - p);
-                setSelAlignment(marker.kind == MarkerKind::LeftJustify    ? 0
-                                : marker.kind == MarkerKind::RightJustify ? 1
-                                                                          : 2);
-                break;
-            case MarkerKind::LineBreak:
-                setText(head + u"\r"_s + tail);
-                setSelStart(p);
-                break;
-            case MarkerKind::Paragraph:
-                setText(head + u"\r\r"_s + tail);
-                setSelStart(p);
-                break;
-            case MarkerKind::PageBreak:
-                setText(head + u"\r"_s + Markers::PageBreakLine.toString() + u"\r"_s + tail);
-                setSelStart(p);
-                break;
-            case MarkerKind::None:
-                break;
-            }
-        }
-        layOut(m_box);
-    }
-
-private:
-    QTextEdit m_box;
-};
-
-void BM_Literal(benchmark::State &state)
-{
-    const QString body = workload(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        LiteralBox box(body);
-        state.ResumeTiming();
-        box.render();
-    }
-}
-
 BENCHMARK(BM_Render)
     ->Arg(BodyLength)
     ->Arg(4 * BodyLength)
@@ -364,11 +167,6 @@ BENCHMARK(BM_Refresh)
     ->Arg(16 * BodyLength)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
-    ->ReportAggregatesOnly();
-BENCHMARK(BM_RefreshEmptied)
-    ->Arg(BodyLength)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
     ->ReportAggregatesOnly();
 BENCHMARK(BM_TypeKey)
     ->Args({BodyLength, 0})
@@ -391,57 +189,6 @@ BENCHMARK(BM_CheckEntry)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
-// A minute or more for one run: it is run once.
-BENCHMARK(BM_Literal)->Arg(BodyLength)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// Shows every run as the console does, and keeps the medians for the summary.
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    // Plain text: the summary line is read by scripts and people alike.
-    MedianReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        // A benchmark run only once has no aggregates: its one run is its median.
-        for (const Run &run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median"
-                                                                  : run.repetitions <= 1;
-            if (median)
-                m_medians[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::optional<double> median(const std::string &name) const
-    {
-        const auto found = m_medians.find(name);
-        if (found == m_medians.end())
-            return std::nullopt;
-        return found->second;
-    }
-
-private:
-    std::map<std::string, double> m_medians;
-};
-
-std::string shown(std::optional<double> value, const char *format)
-{
-    if (!value)
-        return "n/a";
-    char text[32];
-    std::snprintf(text, sizeof text, format, *value);
-    return text;
-}
-
-std::optional<double> quotient(std::optional<double> a, std::optional<double> b)
-{
-    if (!a || !b || *b <= 0)
-        return std::nullopt;
-    return *a / *b;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -460,12 +207,10 @@ int main(int argc, char *argv[])
 
     const std::string body = std::to_string(BodyLength);
     const std::optional<double> refresh = reporter.median("BM_Refresh/" + body);
-    const std::optional<double> literal = reporter.median("BM_Literal/" + body);
     const std::optional<double> refresh16 =
         reporter.median("BM_Refresh/" + std::to_string(16 * BodyLength));
-    std::printf("refresh %lld: %s ms, literal: %s ms, ratio %s, growth16x %s\n",
-                static_cast<long long>(BodyLength), shown(refresh, "%.3f").c_str(),
-                shown(literal, "%.1f").c_str(), shown(quotient(literal, refresh), "%.0f").c_str(),
+    std::printf("refresh %lld: %s ms, growth16x %s\n", static_cast<long long>(BodyLength),
+                shown(refresh, "%.3f").c_str(),
                 shown(quotient(refresh16, refresh), "%.2f").c_str());
     return 0;
 }
