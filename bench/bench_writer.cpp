@@ -12,6 +12,10 @@
 //                     boxes are laid out;
 //   BM_RefreshEmptied a refresh into an emptied preview box: the whole
 //                     rendering written and laid out;
+//   BM_PlainWrite     for scale, the rendered text alone written into an
+//                     emptied preview box and laid out, without colours or
+//                     alignments: what any refresh into an emptied box costs
+//                     at least;
 //   BM_Naive          for scale, the same rendering done the obvious way in
 //                     the same kind of box: the marked-up text written, then
 //                     for each marker in order one cursor edit that replaces
@@ -247,6 +251,21 @@ void BM_RefreshEmptied(benchmark::State &state)
     }
 }
 
+void BM_PlainWrite(benchmark::State &state)
+{
+    PreviewPair boxes;
+    const QString rendered = RenderPreview(workload(state.range(0))).text;
+    for (auto _ : state) {
+        boxes.preview.setText(QString());
+        layOut(boxes.preview);
+        QElapsedTimer timer;
+        timer.start();
+        boxes.preview.setText(rendered);
+        layOut(boxes.preview);
+        state.SetIterationTime(seconds(timer.nsecsElapsed()));
+    }
+}
+
 Qt::Alignment alignmentOf(MarkerKind kind)
 {
     switch (kind) {
@@ -477,6 +496,12 @@ BENCHMARK(BM_Copy)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
 BENCHMARK(BM_RefreshEmptied)
+    ->Arg(BodyLength)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_PlainWrite)
     ->Arg(BodyLength)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
