@@ -62,6 +62,7 @@ constexpr int StartTimeoutMs = 30000;
 constexpr int SettleTimeoutMs = 30000;
 constexpr int KeyTimeoutMs = 10000;
 constexpr int DefaultKeys = 60;
+constexpr qsizetype LongBodyLength = 524288;
 
 double millisecondsBetween(Clock::time_point from, Clock::time_point to)
 {
@@ -462,6 +463,18 @@ std::optional<std::string> writeSchema(const QTemporaryDir &folder, qsizetype le
     return schemaFilePath(document.folder, document.schemaName).toStdString();
 }
 
+// How many times the plain text edit's time a key may take at the lengths
+// that have a target: a body of the longest length that positions count to,
+// and one of 512K characters.
+std::optional<double> targetRatio(qsizetype length)
+{
+    if (length == BodyLength)
+        return 3.0;
+    if (length == LongBodyLength)
+        return 12.0;
+    return std::nullopt;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: keytoscreen [--keys N] [LENGTH...]\n");
@@ -489,7 +502,7 @@ int main(int argc, char *argv[])
         }
     }
     if (lengths.empty())
-        lengths = {BodyLength, 524288};
+        lengths = {BodyLength, LongBodyLength};
 
     XConnection display;
     if (!display.isReady()) {
@@ -529,9 +542,12 @@ int main(int argc, char *argv[])
             status = 1;
             continue;
         }
-        std::printf("scrivant %lld: %.2f ms key to screen, %.1fx the plain QTextEdit\n",
-                    static_cast<long long>(length), *real.medianMs,
-                    *real.medianMs / *plain.medianMs);
+        const double ratio = *real.medianMs / *plain.medianMs;
+        std::printf("scrivant %lld: %.2f ms key to screen, %.1fx the plain QTextEdit",
+                    static_cast<long long>(length), *real.medianMs, ratio);
+        if (const std::optional<double> target = targetRatio(length))
+            std::printf(" (target %.0fx: %s)", *target, ratio <= *target ? "met" : "missed");
+        std::printf("\n");
         std::fflush(stdout);
     }
     return status;
