@@ -948,8 +948,9 @@ void TestChecks::helpDocumentsEveryCheck()
         QVERIFY2(line.text.contains(u"\n  "_s + check.name.toString() + u" ("_s),
                  qPrintable(check.name.toString()));
     }
-    for (QStringView part : {u"--json", u"--no-spelling", u"--ignore", u"PATH...",
-                             u".scrivant-accepted", u"Exit status", u"Spelling is not checked"})
+    for (QStringView part :
+         {u"--json", u"--no-spelling", u"--ignore", u"PATH...", u".scrivant-accepted",
+          u"Exit status", u"SCRIVANT_DICTIONARY_PATH", u"Spelling never suggests"})
         QVERIFY2(line.text.simplified().contains(part), qPrintable(part.toString()));
     // Every line fits a terminal.
     for (QStringView helpLine : QStringView(line.text).split(u'\n'))
