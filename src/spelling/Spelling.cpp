@@ -225,6 +225,37 @@ public:
     QString personalPath;
     nuspell::Dictionary dictionary;
 
+    // Nuspell's verdicts on the words checked so far, so that a word met
+    // again (most words of a text are) costs a hash look-up instead of the
+    // affix analysis. Split in shards by hash so that threads checking at
+    // once rarely wait for each other; each shard stops growing at its
+    // limit. A look-up allocates nothing; a word is stored once.
+    struct VerdictShard
+    {
+        std::mutex mutex;
+        std::unordered_map<std::string, bool> verdicts;
+    };
+    static constexpr std::size_t ShardCount = 16;
+    static constexpr std::size_t ShardLimit = 8192;
+    mutable std::array<VerdictShard, ShardCount> shards;
+
+    bool spell(const std::string &utf8) const
+    {
+        const std::size_t hash = std::hash<std::string>{}(utf8);
+        VerdictShard &shard = shards[hash % ShardCount];
+        {
+            std::lock_guard lock(shard.mutex);
+            const auto known = shard.verdicts.find(utf8);
+            if (known != shard.verdicts.end())
+                return known->second;
+        }
+        const bool correct = dictionary.spell(utf8);
+        std::lock_guard lock(shard.mutex);
+        if (shard.verdicts.size() < ShardLimit)
+            shard.verdicts.emplace(utf8, correct);
+        return correct;
+    }
+
     // The personal words: read rarely (only for a word that Nuspell does not
     // know), written when the writer adds one.
     mutable std::mutex personalMutex;
@@ -316,7 +347,7 @@ bool LanguageDictionary::isCorrect(QStringView word) const
     // one object are safe. Each thread converts into its own buffer.
     thread_local std::string buffer;
     toUtf8(word, buffer);
-    if (d->dictionary.spell(buffer))
+    if (d->spell(buffer))
         return true;
     return d->isPersonal(word);
 }
