@@ -83,7 +83,11 @@ public:
 
     // Whether word is spelt right: in the dictionary or in the personal word
     // list. True when the dictionary is not available, so that nothing is
-    // reported. Fast (no allocation once a thread has checked a long word).
+    // reported. Safe to call from several threads at once: Nuspell's spell()
+    // is a const function that keeps no state between calls, each thread
+    // converts the word into its own buffer, and the verdicts kept for words
+    // met before are guarded. A word checked before costs a look-up and no
+    // allocation; a new one, Nuspell's analysis (0.3 to 2.5 microseconds).
     bool isCorrect(QStringView word) const;
 
     // What Nuspell suggests for word, best first. Slow (30 to 170 ms): for a
