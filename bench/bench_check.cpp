@@ -9,7 +9,8 @@
 //
 //   check 10000 files: N files/s with spelling, M files/s without, cat ratio R
 //
-// R is the time without spelling over the time of cat, warm cache.
+// R is the time without spelling over the time of cat, warm cache; each
+// figure is the median of five runs.
 //
 //   bench_check
 
@@ -229,12 +230,25 @@ void BM_Cat(benchmark::State &state)
     run(state, u"cat"_s, corpus().files);
 }
 
-// Cat first, so that every run after it finds the files in the cache.
-BENCHMARK(BM_Cat)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_LoadDictionaries(benchmark::State &state)
+{
+    DictionarySources sources;
+    sources.folders = {DictionaryFolder};
+    for (auto _ : state) {
+        for (const LanguageInfo &info : Languages)
+            benchmark::DoNotOptimize(LanguageDictionary::load(info.language, sources));
+    }
+}
+
+// Cat first, so that every run after it finds the files in the cache. The
+// programs' figures are the medians of five runs, so that a run slowed by
+// another process does not count.
+BENCHMARK(BM_Cat)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_LoadDictionaries)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChecksInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChecksInProcessSpelling)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Program)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ProgramSpelling)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Program)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_ProgramSpelling)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 // The console's table on the error stream; the figures of the program, with
 // spelling and without, against cat's on one line of the output.
@@ -245,17 +259,22 @@ public:
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &r : runs)
-            m_seconds[r.benchmark_name()] = r.GetAdjustedRealTime() / 1000.0;
+        for (const Run &r : runs) {
+            if (r.run_type == Run::RT_Iteration && r.repetitions > 1)
+                continue;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
+                continue;
+            m_seconds[r.run_name.function_name] = r.GetAdjustedRealTime() / 1000.0;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const auto spelling = m_seconds.find("BM_ProgramSpelling/real_time");
-        const auto without = m_seconds.find("BM_Program/real_time");
-        const auto cat = m_seconds.find("BM_Cat/real_time");
+        const auto spelling = m_seconds.find("BM_ProgramSpelling");
+        const auto without = m_seconds.find("BM_Program");
+        const auto cat = m_seconds.find("BM_Cat");
         if (spelling == m_seconds.end() || without == m_seconds.end() || cat == m_seconds.end())
             return;
         std::printf("check %d files: %.0f files/s with spelling, %.0f files/s without, cat ratio "
@@ -266,7 +285,8 @@ public:
     }
 
 private:
-    std::map<std::string, double> m_seconds; // per iteration
+    // Per iteration, by benchmark: the median of its repetitions.
+    std::map<std::string, double> m_seconds;
 };
 
 } // namespace
