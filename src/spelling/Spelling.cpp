@@ -270,9 +270,14 @@ public:
         const QString text = word.toString();
         if (personalSet.contains(text))
             return true;
-        // A word at the start of a sentence, or in capitals.
-        return personalSet.contains(text.toLower()) &&
-               (text == text.toUpper() || text.sliced(1) == text.sliced(1).toLower());
+        // A word at the start of a sentence ("Zorblax" for "zorblax"), or in
+        // capitals ("ZORBLAX" for "zorblax" or "Zorblax").
+        const QString lower = text.toLower();
+        const QString rest = text.sliced(1);
+        if (text == text.toUpper())
+            return personalSet.contains(lower) ||
+                   personalSet.contains(text.first(1) + rest.toLower());
+        return rest == rest.toLower() && personalSet.contains(lower);
     }
 };
 
@@ -307,8 +312,10 @@ std::shared_ptr<const LanguageDictionary> LanguageDictionary::load(Language lang
             p->dictionary.load_aff_dic(std::filesystem::path(affPath.toStdString()));
             p->available = true;
         } catch (const std::exception &error) {
-            p->note = u"The %1 dictionary %2 does not load: %3."_s.arg(
-                name, affPath, QString::fromLocal8Bit(error.what()));
+            QString reason = QString::fromLocal8Bit(error.what()).simplified();
+            while (reason.endsWith(u'.'))
+                reason.chop(1);
+            p->note = u"The %1 dictionary %2 does not load: %3."_s.arg(name, affPath, reason);
         } catch (...) {
             p->note = u"The %1 dictionary %2 does not load."_s.arg(name, affPath);
         }

@@ -234,7 +234,9 @@ void TestSpelling::personalWords()
     QVERIFY(dictionary->isCorrect(u"Zorblax"));
     QVERIFY(dictionary->isCorrect(u"ZORBLAX"));
     QVERIFY(!dictionary->isCorrect(u"zorBlax"));
+    QVERIFY(dictionary->isCorrect(u"SCRIVANT"));
     QVERIFY(!dictionary->isCorrect(u"scrivant"));
+    QVERIFY(!dictionary->isCorrect(u"ScriVant"));
     QCOMPARE(dictionary->personalWords(), (QStringList{u"Scrivant"_s, u"zorblax"_s}));
 
     // The list file holds one word a line, and only English has one.
@@ -268,31 +270,47 @@ void TestSpelling::personalWordsWithoutFolder()
 void TestSpelling::missingDictionary_data()
 {
     QTest::addColumn<int>("language");
-    QTest::addColumn<QString>("note");
+    QTest::addColumn<QByteArray>("aff"); // null: no such file
+    QTest::addColumn<QByteArray>("dic");
+    // The note begins so, %1 being the folder, and ends with one full stop.
+    QTest::addColumn<QString>("noteStart");
 
-    QTest::newRow("English") << indexOf(Language::English)
-                             << u"No English dictionary (en_US) was found in %1."_s;
-    QTest::newRow("German") << indexOf(Language::German)
-                            << u"No German dictionary (de_DE) was found in %1."_s;
+    QTest::newRow("English, no files") << indexOf(Language::English) << QByteArray() << QByteArray()
+                                       << u"No English dictionary (en_US) was found in %1."_s;
+    QTest::newRow("German, no word list")
+        << indexOf(Language::German) << QByteArray("SET UTF-8\n") << QByteArray()
+        << u"No German dictionary (de_DE) was found in %1."_s;
+    QTest::newRow("Italian, a word list that does not load")
+        << indexOf(Language::Italian) << QByteArray("SET UTF-8\n") << QByteArray("parola\n")
+        << u"The Italian dictionary %1/it_IT.aff does not load: "_s;
 }
 
 void TestSpelling::missingDictionary()
 {
     QFETCH(int, language);
-    QFETCH(QString, note);
+    QFETCH(QByteArray, aff);
+    QFETCH(QByteArray, dic);
+    QFETCH(QString, noteStart);
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
+    const QString code = dictionaryCode(languageAt(language)).toString();
+    for (const auto &[extension, bytes] : {std::pair(u".aff"_s, aff), std::pair(u".dic"_s, dic)}) {
+        if (bytes.isNull())
+            continue;
+        QFile file(folder.filePath(code + extension));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
     DictionarySources sources;
     sources.folders = {folder.path()};
-    // One file of the two is no dictionary.
-    QFile aff(folder.filePath(dictionaryCode(languageAt(language)).toString() + u".aff"_s));
-    QVERIFY(aff.open(QIODevice::WriteOnly));
-    aff.close();
 
     const auto dictionary = LanguageDictionary::load(languageAt(language), sources);
     QVERIFY(!dictionary->isAvailable());
-    QCOMPARE(dictionary->note(), note.arg(folder.path()));
+    const QString note = dictionary->note();
+    QVERIFY2(note.startsWith(noteStart.arg(folder.path())), qPrintable(note));
+    QVERIFY2(note.endsWith(u'.') && !note.endsWith(u".."_s) && !note.contains(u'\n'),
+             qPrintable(note));
     // Spelling is off: nothing is wrong, nothing is suggested.
     QVERIFY(dictionary->isCorrect(u"recieve"));
     QVERIFY(dictionary->isCorrect(u"Mnüzen"));
