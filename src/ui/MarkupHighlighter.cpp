@@ -487,6 +487,13 @@ std::optional<MarkupHighlighter::Word> MarkupHighlighter::misspeltWordAt(int pos
     return std::nullopt;
 }
 
+QString MarkupHighlighter::misspeltReason(const WordSpan &word, const QString &text) const
+{
+    return tr("\"%1\" is not in the %2 dictionary.")
+        .arg(text.sliced(word.position, word.length),
+             languageInfo(m_dictionary->language()).name.toString());
+}
+
 QString MarkupHighlighter::toolTipAt(int position) const
 {
     if (!document())
@@ -517,9 +524,7 @@ QString MarkupHighlighter::toolTipAt(int position) const
     if (data && m_dictionary) {
         for (const WordSpan &word : data->misspelt) {
             if (word.position <= offset && offset < word.end())
-                reasons.append(tr("\"%1\" is not in the %2 dictionary.")
-                                   .arg(text.sliced(word.position, word.length),
-                                        languageInfo(m_dictionary->language()).name.toString()));
+                reasons.append(misspeltReason(word, text));
         }
     }
     return reasons.join(u'\n');
@@ -552,6 +557,10 @@ QStringList MarkupHighlighter::faults() const
         const BlockFaults found = data ? data->faults : faultsOf(text, nullptr, nullptr);
         for (const ShownFault &fault : found.faults)
             add(fault.start, fault.end, fault.message);
+        if (data && m_dictionary) {
+            for (const WordSpan &word : data->misspelt)
+                add(word.position, word.end(), misspeltReason(word, text));
+        }
         std::stable_sort(lines.begin(), lines.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
         for (const auto &line : std::as_const(lines))

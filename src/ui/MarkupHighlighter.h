@@ -19,6 +19,7 @@
 class LanguageDictionary;
 class QTextBlock;
 class QTextDocument;
+struct WordSpan;
 
 class MarkupHighlighter : public QSyntaxHighlighter
 {
@@ -52,9 +53,10 @@ public:
     // reason a line; empty where nothing is. Meant for the editing box's
     // tool tip event, ahead of the box's own tool tip.
     QString toolTipAt(int position) const;
-    // Every marker fault that is underlined, one line each in document
-    // order: where it starts, counted from 1, its characters and why it is a
-    // fault. Meant for the editing box's accessible description.
+    // Everything that is underlined, marker faults and misspelt words, one
+    // line each in document order: where it starts, counted from 1, its
+    // characters and why it is underlined. Meant for the editing box's
+    // accessible description.
     QStringList faults() const;
 
     // Where a document position stands in the text of its block.
@@ -69,6 +71,8 @@ private:
     // The format of a colour marker of that tint, made once and shared by
     // every marker of the same tint and fault; valid until the next call.
     const QTextCharFormat &colourFormat(QRgb tint, bool faulty);
+    // Why a misspelt word of a block's text is underlined.
+    QString misspeltReason(const WordSpan &word, const QString &text) const;
     // Whether the dictionary has the word, asked once per word.
     bool isCorrect(QStringView word);
 

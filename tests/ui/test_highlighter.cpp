@@ -462,6 +462,19 @@ void TestHighlighter::misspeltWordsAreUnderlined()
 
     m_document->setPlainText(text);
     QCOMPARE(underlinedIn(*m_document, spelling), misspelt);
+    // Each misspelt word is told in the description, where it starts.
+    QStringList told;
+    for (qsizetype at = misspelt.indexOf(u'~'); at >= 0;) {
+        qsizetype end = at;
+        while (end < misspelt.size() && misspelt[end] == u'~')
+            ++end;
+        const QString word = text.sliced(at, end - at);
+        told.append(
+            u"Character %1, \"%2\": \"%2\" is not in the English dictionary."_s.arg(at + 1).arg(
+                word));
+        at = misspelt.indexOf(u'~', end);
+    }
+    QCOMPARE(m_highlighter->faults().filter(u"dictionary"_s), told);
     for (int position = 0; position < text.size(); ++position) {
         // Under or just behind a misspelt word, it is that word.
         const std::optional<MarkupHighlighter::Word> word = m_highlighter->misspeltWordAt(position);
