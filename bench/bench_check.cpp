@@ -1,15 +1,23 @@
-// scrivant-check over 10,000 generated schema files, in files per second:
-// the checks run in this process (reading, loading, every check, placing and
-// formatting each problem), the scrivant-check program on the folder, and cat
-// on the same files for scale; the last line gives the program's time as a
-// multiple of cat's. Spelling is not checked yet, so every figure is one
-// without it. The files are written to a temporary folder first.
+// scrivant-check over 10,000 generated schema files, in files per second,
+// with spelling and without, against cat reading the same files. The entries
+// are drawn from the dictionaries themselves: bodies of 200 to 2,000
+// characters of each language's own words, about 2% of them misspelt by two
+// letters swapped, with markers, and a tenth of the entries with marker
+// faults. The files are written to a temporary folder first; the table of
+// each run goes to the error stream, and the figures to the output as one
+// line:
+//
+//   check 10000 files: N files/s with spelling, M files/s without, cat ratio R
+//
+// R is the time without spelling over the time of cat, warm cache; each
+// figure is the median of five runs.
 //
 //   bench_check
 
 #include "check/CheckCommand.h"
 #include "schema/SchemaFile.h"
 #include "schema/Windows1252.h"
+#include "spelling/Spelling.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +27,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <iostream>
 #include <map>
 #include <string>
 
@@ -28,44 +37,130 @@ namespace {
 
 constexpr int EntryCount = 10000;
 constexpr quint32 Seed = 1252;
+// Words drawn from each dictionary, of which those it accepts as they stand
+// (a stem may need an affix) form the language's vocabulary.
+constexpr int DrawnWords = 6000;
+constexpr int MisspeltPercent = 2;
+constexpr int FaultyEveryNth = 10;
 
-const QStringList Words = {u"the"_s,     u"castle"_s, u"gate"_s,  u"château"_s, u"Straße"_s,
-                           u"città"_s,   u"night"_s,  u"falls"_s, u"Zoë"_s,     u"enter"_s,
-                           u"quietly"_s, u"and"_s,    u"wait"_s};
 const QStringList Markers = {u"\\n<jc>\\n"_s, u"\\n<br>\\n"_s, u"\\n<dc=255,0,0>\\n"_s,
-                             u"\\n<dc=0,0,0>\\n"_s, u"\\n<pb>\\n"_s};
+                             u"\\n<dc=0,0,0>\\n"_s, u"\\n<p>\\n"_s};
+const QStringList Faults = {u"\\n<jx>\\n"_s, u"\\n<JL>\\n"_s, u"\\n<dc=300,0,0>\\n"_s,
+                            u"\\n<br>x"_s};
+const QString DictionaryFolder = u"/usr/share/hunspell"_s;
 
-QString body(QRandomGenerator &random, int words)
+// The words of a .dic file: its first field, without the affix flags after
+// an unescaped '/', and only words of letters (and inner apostrophes) that a
+// schema file can hold.
+QStringList dictionaryWords(Language language)
+{
+    const QString path = DictionaryFolder + u'/' + dictionaryCode(language).toString() + u".dic"_s;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    const QString text = QString::fromUtf8(file.readAll());
+    QStringList words;
+    bool first = true;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (first) { // the count of entries
+            first = false;
+            continue;
+        }
+        if (line.isEmpty() || line[0] == u'\t' || line[0] == u'/' || line[0] == u'#')
+            continue;
+        qsizetype end = 0;
+        while (end < line.size() && line[end] != u' ' && line[end] != u'\t' &&
+               !(line[end] == u'/' && (end == 0 || line[end - 1] != u'\\')))
+            ++end;
+        const QStringView word = line.first(end);
+        if (word.size() < 2 || word.size() > 16 || Windows1252::firstUnencodable(word))
+            continue;
+        bool letters = true;
+        for (qsizetype i = 0; i < word.size() && letters; ++i) {
+            const bool inner = i > 0 && i + 1 < word.size();
+            letters = word[i].isLetter() || (inner && word[i] == u'\'');
+        }
+        if (letters)
+            words.append(word.toString());
+    }
+    return words;
+}
+
+struct Vocabulary
+{
+    QStringList words;
+    // Misspelt forms, each one that the dictionary rejects.
+    QStringList misspelt;
+};
+
+Vocabulary vocabulary(Language language, QRandomGenerator &random)
+{
+    const QStringList all = dictionaryWords(language);
+    DictionarySources sources;
+    sources.folders = {DictionaryFolder};
+    const auto dictionary = LanguageDictionary::load(language, sources);
+    if (!dictionary->isAvailable())
+        qFatal("%s", qPrintable(dictionary->note()));
+    Vocabulary result;
+    for (int i = 0; i < DrawnWords; ++i) {
+        const QString &word = all[random.bounded(int(all.size()))];
+        if (!dictionary->isCorrect(word))
+            continue;
+        result.words.append(word);
+        QString swapped = word;
+        const int at = random.bounded(int(word.size()) - 1);
+        std::swap(swapped[at], swapped[at + 1]);
+        if (!dictionary->isCorrect(swapped))
+            result.misspelt.append(swapped);
+    }
+    return result;
+}
+
+// A body of about length characters: words with blanks, a marker now and
+// then, some of the words misspelt.
+QString body(QRandomGenerator &random, const Vocabulary &words, qsizetype length)
 {
     QString text;
-    for (int i = 0; i < words; ++i) {
-        if (i > 0)
-            text += random.bounded(6) == 0 ? Markers[random.bounded(int(Markers.size()))] : u" "_s;
-        text += Words[random.bounded(int(Words.size()))];
+    while (text.size() < length) {
+        if (!text.isEmpty())
+            text += random.bounded(8) == 0 ? Markers[random.bounded(int(Markers.size()))] : u" "_s;
+        text += random.bounded(100) < MisspeltPercent
+                    ? words.misspelt[random.bounded(int(words.misspelt.size()))]
+                    : words.words[random.bounded(int(words.words.size()))];
     }
     return text;
 }
 
-// The entries: English and three translations of random words and markers,
-// so that most translations differ from English in their markers; every
-// third French text is English's, word for word.
+QString title(QRandomGenerator &random, const Vocabulary &words)
+{
+    return words.words[random.bounded(int(words.words.size()))] + u' ' +
+           words.words[random.bounded(int(words.words.size()))];
+}
+
 struct Corpus
 {
     Corpus()
     {
         QRandomGenerator random(Seed);
+        std::array<Vocabulary, LanguageCount> words;
+        for (const LanguageInfo &info : Languages)
+            words[std::size_t(indexOf(info.language))] = vocabulary(info.language, random);
+
         const QDateTime moment(QDate(2005, 9, 1), QTime(14, 5, 9));
         for (int n = 0; n < EntryCount; ++n) {
             SchemaDocument document;
             document.schemaName = u"entry%1"_s.arg(n, 5, 10, QChar(u'0'));
             document.fontName = u"SmallFont10"_s;
-            const QString english = body(random, 20 + random.bounded(60));
-            document.entry(Language::English) = {u"Title"_s, english};
-            for (const Language language : {Language::French, Language::German, Language::Italian})
-                document.entry(language) = {u"Titre"_s,
-                                            n % 3 == 0 && language == Language::French
-                                                ? english
-                                                : body(random, 20 + random.bounded(60))};
+            const qsizetype length = 200 + random.bounded(1800);
+            for (const LanguageInfo &info : Languages) {
+                const Vocabulary &own = words[std::size_t(indexOf(info.language))];
+                // Translations run somewhat longer or shorter than English.
+                const qsizetype ownLength = length * (90 + random.bounded(30)) / 100;
+                QString text = body(random, own, std::clamp<qsizetype>(ownLength, 200, 2000));
+                if (n % FaultyEveryNth == 0 && random.bounded(2) == 0)
+                    text.insert(text.indexOf(u' ') + 1, Faults[random.bounded(int(Faults.size()))]);
+                document.entry(info.language) = {title(random, own), text};
+            }
             const QString path = folder.filePath(document.schemaName + u".sch"_s);
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly) ||
@@ -90,6 +185,7 @@ void run(benchmark::State &state, const QString &program, const QStringList &arg
     for (auto _ : state) {
         QProcess process;
         process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
         process.start(program, arguments);
         if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
             state.SkipWithError("the program did not finish");
@@ -97,15 +193,31 @@ void run(benchmark::State &state, const QString &program, const QStringList &arg
     state.SetItemsProcessed(state.iterations() * EntryCount);
 }
 
-void BM_ChecksInProcess(benchmark::State &state)
+void checksInProcess(benchmark::State &state, bool spelling)
 {
     CheckOptions options;
+    options.spelling = spelling;
     options.paths = {corpus().folder.path()};
     qsizetype lines = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(runChecks(options, [&](const QString &) { ++lines; }));
     state.SetItemsProcessed(state.iterations() * EntryCount);
     state.counters["problems/file"] = double(lines) / double(state.iterations() * EntryCount);
+}
+
+void BM_ChecksInProcess(benchmark::State &state)
+{
+    checksInProcess(state, false);
+}
+
+void BM_ChecksInProcessSpelling(benchmark::State &state)
+{
+    checksInProcess(state, true);
+}
+
+void BM_ProgramSpelling(benchmark::State &state)
+{
+    run(state, QStringLiteral(SCRIVANT_CHECK_BINARY), {corpus().folder.path()});
 }
 
 void BM_Program(benchmark::State &state)
@@ -118,34 +230,62 @@ void BM_Cat(benchmark::State &state)
     run(state, u"cat"_s, corpus().files);
 }
 
-BENCHMARK(BM_ChecksInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Program)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Cat)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_LoadDictionaries(benchmark::State &state)
+{
+    DictionarySources sources;
+    sources.folders = {DictionaryFolder};
+    for (auto _ : state) {
+        for (const LanguageInfo &info : Languages)
+            benchmark::DoNotOptimize(LanguageDictionary::load(info.language, sources));
+    }
+}
 
-// The console's figures, and then the program's time as a multiple of cat's.
-class RatioReporter : public benchmark::ConsoleReporter
+// Cat first, so that every run after it finds the files in the cache. The
+// programs' figures are the medians of five runs, so that a run slowed by
+// another process does not count.
+BENCHMARK(BM_Cat)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_LoadDictionaries)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ChecksInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ChecksInProcessSpelling)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Program)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_ProgramSpelling)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+
+// The console's table on the error stream; the figures of the program, with
+// spelling and without, against cat's on one line of the output.
+class FiguresReporter : public benchmark::ConsoleReporter
 {
 public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    FiguresReporter() : ConsoleReporter(OO_Tabular) {}
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &r : runs)
-            m_seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run &r : runs) {
+            if (r.run_type == Run::RT_Iteration && r.repetitions > 1)
+                continue;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
+                continue;
+            m_seconds[r.run_name.function_name] = r.GetAdjustedRealTime() / 1000.0;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const auto program = m_seconds.find("BM_Program/real_time");
-        const auto cat = m_seconds.find("BM_Cat/real_time");
-        if (program != m_seconds.end() && cat != m_seconds.end() && cat->second > 0)
-            std::printf("scrivant-check takes %.1f times as long as cat on %d files\n",
-                        program->second / cat->second, EntryCount);
+        const auto spelling = m_seconds.find("BM_ProgramSpelling");
+        const auto without = m_seconds.find("BM_Program");
+        const auto cat = m_seconds.find("BM_Cat");
+        if (spelling == m_seconds.end() || without == m_seconds.end() || cat == m_seconds.end())
+            return;
+        std::printf("check %d files: %.0f files/s with spelling, %.0f files/s without, cat ratio "
+                    "%.1f\n",
+                    EntryCount, EntryCount / spelling->second, EntryCount / without->second,
+                    without->second / cat->second);
+        std::fflush(stdout);
     }
 
 private:
+    // Per iteration, by benchmark: the median of its repetitions.
     std::map<std::string, double> m_seconds;
 };
 
@@ -158,7 +298,9 @@ int main(int argc, char *argv[])
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     corpus();
-    RatioReporter reporter;
+    FiguresReporter reporter;
+    reporter.SetOutputStream(&std::cerr);
+    reporter.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -12,6 +12,11 @@
 //   BM_TypeKeyAtEndInWindow a key typed at the end of the English body, the
 //                      event loop then run once, so that the checks of the
 //                      entry that mark the page tabs run too;
+//   BM_TypeKeySpelling a key typed at the end of the English body, about one
+//                      word in fifty of it misspelt, the event loop then run
+//                      once: second argument 0 with spelling and the entry's
+//                      checks off (no dictionary found, the checks' timer
+//                      stopped), 1 with both on (Debian's dictionaries loaded);
 //   BM_CheckEntry      the checks of an entry whose four bodies each have the
 //                      body's length.
 // The last line printed sums up the medians:
@@ -33,8 +38,17 @@
 #include "ui/frmMain.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <optional>
@@ -145,6 +159,62 @@ void BM_TypeKeyAtEndInWindow(benchmark::State &state)
     }
 }
 
+void BM_TypeKeySpelling(benchmark::State &state)
+{
+    const bool on = state.range(1) != 0;
+    // Dictionaries are looked for in an empty folder when spelling is off.
+    const QTemporaryDir none;
+    const QByteArray path = qgetenv("SCRIVANT_DICTIONARY_PATH");
+    if (on)
+        qunsetenv("SCRIVANT_DICTIONARY_PATH");
+    else
+        qputenv("SCRIVANT_DICTIONARY_PATH", QFile::encodeName(none.path()));
+
+    frmMain window;
+    window.show();
+    auto &editing = *window.findChild<RichTextBox *>(u"rtbText_0"_s);
+    auto &preview = *window.findChild<RichTextBox *>(u"rtbText_4"_s);
+    auto *checks = window.findChild<QTimer *>(u"entryChecks"_s);
+    const auto *highlighter = editing.document()->findChild<MarkupHighlighter *>();
+    // The English dictionary arrives, or the note that there is none.
+    const QString toolTip = editing.toolTip();
+    const auto arrived = [&] { return highlighter->dictionary() || editing.toolTip() != toolTip; };
+    for (QDeadlineTimer deadline(10000); !arrived() && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (on != bool(highlighter->dictionary())) {
+        state.SkipWithError(on ? "the English dictionary did not load" : "a dictionary was found");
+        return;
+    }
+
+    QString text = workload(state.range(0));
+    for (qsizetype at = text.indexOf(u"dark"_s), n = 0; at >= 0;
+         at = text.indexOf(u"dark"_s, at + 1), ++n) {
+        if (n % 4 == 0)
+            text.replace(at, 4, u"drak"_s);
+    }
+    editing.setText(text);
+    editing.setSelStart(state.range(0));
+    QCoreApplication::processEvents();
+    layOut(editing);
+
+    bool typed = false;
+    for (auto _ : state) {
+        QKeyEvent key(QEvent::KeyPress, typed ? Qt::Key_Backspace : Qt::Key_A, Qt::NoModifier,
+                      typed ? u"\b"_s : u"a"_s);
+        QApplication::sendEvent(&editing, &key);
+        typed = !typed;
+        if (!on)
+            checks->stop();
+        QCoreApplication::processEvents();
+        layOut(editing);
+        layOut(preview);
+    }
+    if (path.isNull())
+        qunsetenv("SCRIVANT_DICTIONARY_PATH");
+    else
+        qputenv("SCRIVANT_DICTIONARY_PATH", path);
+}
+
 void BM_CheckEntry(benchmark::State &state)
 {
     SchemaDocument document;
@@ -181,6 +251,12 @@ BENCHMARK(BM_TypeKeyInWindow)
     ->ReportAggregatesOnly();
 BENCHMARK(BM_TypeKeyAtEndInWindow)
     ->Arg(BodyLength)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_TypeKeySpelling)
+    ->Args({BodyLength, 0})
+    ->Args({BodyLength, 1})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly();

@@ -3,6 +3,7 @@
 #include "check/AcceptedFindings.h"
 #include "check/CheckNames.h"
 #include "check/SchemaFileCheck.h"
+#include "spelling/Spelling.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -93,8 +94,11 @@ QString extraHelp()
         u'\n' +
         paragraph(
             u"A file that cannot be read or does not load is reported with the reason (and the "
-            u"section where loading stopped), and nothing else of it is checked. Spelling is not "
-            u"checked yet; --no-spelling is accepted, and changes nothing.");
+            u"section where loading stopped), and nothing else of it is checked. Each language's "
+            u"dictionary is looked for in /usr/share/hunspell and /usr/share/myspell, or in the "
+            u"folders that the environment variable SCRIVANT_DICTIONARY_PATH lists (separated by "
+            u"colons); a missing one turns spelling off for its language, with a note on the "
+            u"error stream that does not change the exit status. Spelling never suggests words.");
     text += u"\nAccepted findings:\n"_s;
     text += paragraph(u"A file named "_s + AcceptedFileName.toString() +
                       u" in a folder accepts findings in the schema files directly in that "
@@ -162,13 +166,11 @@ CheckCommandLine parseCheckCommandLine(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         u"Checks schema files (.sch) as The Scrivant loads them: the markers of each\n"
-        u"body, and each translation against English."_s);
+        u"body, each translation against English, and the spelling of each language."_s);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption json(u"json"_s, u"Print each problem as one JSON object a line."_s);
-    const QCommandLineOption noSpelling(
-        u"no-spelling"_s,
-        u"Do not check spelling (spelling is not checked yet: this changes nothing)."_s);
+    const QCommandLineOption noSpelling(u"no-spelling"_s, u"Do not check spelling."_s);
     const QCommandLineOption ignore(
         u"ignore"_s,
         u"Do not report the check CHECK; give it again, or names separated by commas, for "
@@ -246,8 +248,15 @@ QStringList schemaFilesOf(const QStringList &paths)
     return files;
 }
 
-int runChecks(const CheckOptions &options, const std::function<void(const QString &)> &write)
+int runChecks(const CheckOptions &options, const std::function<void(const QString &)> &write,
+              const std::function<void(const QString &)> &note)
 {
+    // Each language's dictionary loads when a file first has a word in that
+    // language; the object is shared, read-only, by every file's check.
+    std::unique_ptr<const SpellingDictionaries> spelling;
+    if (options.spelling && !options.ignored.contains(SpellingChecks::Spelling))
+        spelling = std::make_unique<const SpellingDictionaries>();
+
     int status = CheckExit::Clean;
     const auto report = [&](const Problem &problem) {
         write(options.json ? problemJson(problem) : problemText(problem));
@@ -266,7 +275,7 @@ int runChecks(const CheckOptions &options, const std::function<void(const QStrin
             for (const Problem &problem : std::as_const(acceptance->problems))
                 report(problem);
         }
-        for (const Problem &problem : checkSchemaFile(file, file)) {
+        for (const Problem &problem : checkSchemaFile(file, file, spelling.get())) {
             const CheckInfo *check = findCheck(problem.check);
             const bool acceptable = !check || check->acceptable;
             if (acceptable &&
@@ -274,6 +283,14 @@ int runChecks(const CheckOptions &options, const std::function<void(const QStrin
                  acceptance->findings.accepts(info.fileName(), problem.check, problem.language)))
                 continue;
             report(problem);
+        }
+    }
+    if (spelling && note) {
+        for (const LanguageInfo &info : Languages) {
+            const auto dictionary = spelling->loadedDictionary(info.language);
+            if (dictionary && !dictionary->isAvailable())
+                note(dictionary->note() + u" Spelling is not checked in "_s + info.name.toString() +
+                     u'.');
         }
     }
     return status;

@@ -10,7 +10,7 @@
 struct CheckOptions
 {
     bool json = false;
-    bool spelling = true; // spelling is not checked yet: nothing reads it
+    bool spelling = true; // --no-spelling turns it off
     QStringList ignored;  // check names
     QStringList paths;    // files, or folders searched for *.sch
 };
@@ -49,5 +49,8 @@ QStringList schemaFilesOf(const QStringList &paths);
 
 // Checks every file and writes one line (without its line end) for each
 // problem that is neither ignored nor accepted by its folder's accepted-
-// findings file. Returns the exit status.
-int runChecks(const CheckOptions &options, const std::function<void(const QString &)> &write);
+// findings file. note, when given, receives the notes that change nothing of
+// the result (a language's dictionary is missing, so its spelling is not
+// checked), each once. Returns the exit status.
+int runChecks(const CheckOptions &options, const std::function<void(const QString &)> &write,
+              const std::function<void(const QString &)> &note = {});

@@ -3,6 +3,7 @@
 #include "check/CheckNames.h"
 #include "markup/MarkerScanner.h"
 #include "markup/MatchMarker.h"
+#include "spelling/Spelling.h"
 
 #include <algorithm>
 
@@ -545,9 +546,32 @@ std::optional<Finding> checkTitle(Language language, const SchemaDocument &docum
     return finding;
 }
 
+// --- Spelling ---
+
+// A finding for each word of text that the language's dictionary does not
+// know, in order; the dictionary is loaded for the first word only.
+void checkSpelling(Language language, FindingField field, QStringView text,
+                   const SpellingDictionaries &spelling, QList<Finding> &findings)
+{
+    std::shared_ptr<const LanguageDictionary> dictionary;
+    forEachWord(text, 0, [&](const WordSpan &span) {
+        if (!dictionary)
+            dictionary = spelling.dictionary(language);
+        if (!dictionary->isAvailable())
+            return;
+        const QStringView word = text.sliced(span.position, span.length);
+        if (dictionary->isCorrect(word))
+            return;
+        findings.append({language, field, span.position, span.length, FaultSeverity::Warning,
+                         SpellingChecks::Spelling.toString(),
+                         u"\""_s + word.toString() + u"\" is not in the "_s +
+                             languageName(language) + u" dictionary."_s});
+    });
+}
+
 } // namespace
 
-QList<Finding> checkEntry(const SchemaDocument &document)
+QList<Finding> checkEntry(const SchemaDocument &document, const SpellingDictionaries *spelling)
 {
     QList<Finding> findings;
     const Body english = cut(document.entry(Language::English).body);
@@ -559,6 +583,9 @@ QList<Finding> checkEntry(const SchemaDocument &document)
             if (const auto finding = checkTitle(language, document))
                 findings.append(*finding);
         }
+        if (spelling)
+            checkSpelling(language, FindingField::Title, document.entry(language).title, *spelling,
+                          findings);
         const qsizetype bodyStart = findings.size();
         for (const MarkerFault &fault : bodyFaults(text)) {
             findings.append({language, FindingField::Body, fault.position, fault.length,
@@ -566,6 +593,8 @@ QList<Finding> checkEntry(const SchemaDocument &document)
         }
         if (language != Language::English)
             checkTranslation(language, english, cut(text), findings);
+        if (spelling)
+            checkSpelling(language, FindingField::Body, text, *spelling, findings);
         std::stable_sort(findings.begin() + bodyStart, findings.end(),
                          [](const Finding &a, const Finding &b) { return a.offset < b.offset; });
     }

@@ -1,17 +1,23 @@
 #pragma once
 
 // The checks of one schema entry: the faults that the marker scanner finds
-// in each body, and each translation (French, German, Italian) against
-// English, the source.
+// in each body, each translation (French, German, Italian) against English,
+// the source, and the spelling of each body and title in its own language.
 
 #include "check/Finding.h"
 #include "schema/SchemaDocument.h"
 
 #include <QList>
 
+class SpellingDictionaries;
+
 // Every finding of the entry, language by language in Language order, each
-// language's title finding first and its body findings in order of offset.
-QList<Finding> checkEntry(const SchemaDocument &document);
+// language's title findings first and its body findings in order of offset.
+// Spelling is checked with the dictionaries of spelling, which loads those
+// of the languages that have words; without it, spelling is not checked. A
+// language whose dictionary is missing is not checked for spelling.
+QList<Finding> checkEntry(const SchemaDocument &document,
+                          const SpellingDictionaries *spelling = nullptr);
 
 // A translation of at least this many words that equals English word for
 // word is taken for one left untranslated; shorter ones (a name, "OK") are

@@ -7,7 +7,7 @@ namespace {
 constexpr FaultSeverity Error = FaultSeverity::Error;
 constexpr FaultSeverity Warning = FaultSeverity::Warning;
 
-constexpr std::array<CheckInfo, 15> Checks = {{
+constexpr std::array<CheckInfo, 16> Checks = {{
     {MarkerChecks::UnknownMarker, Error,
      u"a \"\\n<\" and a keyword that is no marker (\"\\n<jx>\\n\"): the game shows it as text"},
     {MarkerChecks::MarkerCase, Error,
@@ -42,6 +42,11 @@ constexpr std::array<CheckInfo, 15> Checks = {{
      u"two or more blanks in a row between the words of a translation, where English has no "
      u"such run"},
     {CrossChecks::EmptyTitle, Error, u"a translation's title is empty while English has one"},
+    {SpellingChecks::Spelling, Warning,
+     u"a word of a body or a title that is not in its language's dictionary (Debian's Hunspell "
+     u"dictionaries en_US, fr_FR, de_DE and it_IT); markers, colour components and tokens with "
+     u"digits are not words. Off with --no-spelling, and for a language whose dictionary is "
+     u"missing"},
     {FileChecks::ReadError, Error,
      u"the file could not be read: it is missing, no regular file, too large, or access is "
      u"denied",

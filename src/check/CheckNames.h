@@ -2,7 +2,7 @@
 
 // Every check that scrivant-check runs, by its short name, with what it
 // finds: the faults of a single body that the marker scanner reports, the
-// checks of each translation against English, and the ways a file can fail
+// checks of each translation against English, spelling, and the ways a file can fail
 // before any check runs.
 
 #include "markup/MarkerScanner.h"
@@ -19,6 +19,10 @@ inline constexpr QStringView EdgeBlanks = u"edge-blanks";
 inline constexpr QStringView DoubledBlanks = u"doubled-blanks";
 inline constexpr QStringView EmptyTitle = u"empty-title";
 } // namespace CrossChecks
+
+namespace SpellingChecks {
+inline constexpr QStringView Spelling = u"spelling";
+} // namespace SpellingChecks
 
 namespace FileChecks {
 inline constexpr QStringView ReadError = u"read-error";

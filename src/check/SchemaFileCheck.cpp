@@ -38,7 +38,8 @@ QString severityName(FaultSeverity severity)
     return severity == FaultSeverity::Warning ? u"warning"_s : u"error"_s;
 }
 
-QList<Problem> checkSchemaText(QStringView fileText, const QString &shownPath)
+QList<Problem> checkSchemaText(QStringView fileText, const QString &shownPath,
+                               const SpellingDictionaries *spelling)
 {
     // The font list only picks the spelling of the font; no check needs it.
     const QStringList fontList;
@@ -58,7 +59,7 @@ QList<Problem> checkSchemaText(QStringView fileText, const QString &shownPath)
     const QList<SectionPlace> places = sectionPlaces(fileText, result);
 
     QList<Problem> problems;
-    for (const Finding &finding : checkEntry(document)) {
+    for (const Finding &finding : checkEntry(document, spelling)) {
         const SectionPlace &place = places.at(indexOf(finding.language));
         const qsizetype start = finding.field == FindingField::Title ? *place.title : *place.body;
         problems.append({shownPath, finding.language, finding.field,
@@ -72,12 +73,13 @@ QList<Problem> checkSchemaText(QStringView fileText, const QString &shownPath)
     return problems;
 }
 
-QList<Problem> checkSchemaFile(const QString &path, const QString &shownPath)
+QList<Problem> checkSchemaFile(const QString &path, const QString &shownPath,
+                               const SpellingDictionaries *spelling)
 {
     QByteArray bytes;
     if (const auto failure = readSchemaFile(path, &bytes))
         return {wholeFile(shownPath, {}, FileChecks::ReadError, *failure)};
-    return checkSchemaText(Windows1252::decode(bytes), shownPath);
+    return checkSchemaText(Windows1252::decode(bytes), shownPath, spelling);
 }
 
 QString problemText(const Problem &problem)

@@ -11,6 +11,8 @@
 #include <QString>
 #include <optional>
 
+class SpellingDictionaries;
+
 struct Problem
 {
     QString path; // as it is shown
@@ -32,11 +34,15 @@ struct Problem
 // Every problem of the schema file at path, in order of place in the file: a
 // file that cannot be read or does not load gives one problem, the reason;
 // one that loads gives a problem for each finding of checkEntry. shownPath
-// is the path as the problems name it.
-QList<Problem> checkSchemaFile(const QString &path, const QString &shownPath);
+// is the path as the problems name it. spelling, when given, checks the
+// spelling of every body and title (see checkEntry); it may be shared by
+// checks running on several threads.
+QList<Problem> checkSchemaFile(const QString &path, const QString &shownPath,
+                               const SpellingDictionaries *spelling = nullptr);
 
 // The same for a file's text, already decoded.
-QList<Problem> checkSchemaText(QStringView fileText, const QString &shownPath);
+QList<Problem> checkSchemaText(QStringView fileText, const QString &shownPath,
+                               const SpellingDictionaries *spelling = nullptr);
 
 // path:line:column: error|warning: [Language] message [check]
 QString problemText(const Problem &problem);

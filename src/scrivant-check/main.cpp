@@ -23,7 +23,10 @@ int main(int argc, char *argv[])
         std::fputs(commandLine.text.toUtf8().constData(), stderr);
         return CheckExit::Failed;
     }
-    return runChecks(commandLine.options, [](const QString &line) {
-        std::fputs((line + u'\n').toUtf8().constData(), stdout);
-    });
+    return runChecks(
+        commandLine.options,
+        [](const QString &line) { std::fputs((line + u'\n').toUtf8().constData(), stdout); },
+        [](const QString &note) {
+            std::fputs((u"scrivant-check: "_s + note + u'\n').toUtf8().constData(), stderr);
+        });
 }

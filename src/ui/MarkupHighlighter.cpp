@@ -4,6 +4,7 @@
 #include "markup/MarkerScanner.h"
 #include "markup/MatchMarker.h"
 #include "preview/PreviewChange.h"
+#include "spelling/Spelling.h"
 
 #include <QColor>
 #include <QList>
@@ -45,15 +46,6 @@ struct MarkerSpan
     {
         return style == other.style && tint == other.tint && faulty == other.faulty;
     }
-};
-
-// The markers of a block as it was last coloured, and the text they were
-// found in.
-class BlockMarkers : public QTextBlockUserData
-{
-public:
-    QString text;
-    QList<MarkerSpan> spans;
 };
 
 // Light enough that the marker's own text stays readable over any colour.
@@ -161,21 +153,22 @@ std::optional<qsizetype> examinedFrom(const QList<MarkerSpan> &spans, qsizetype 
 // scan is read again: the markers well before it are kept, and once the scan
 // is past it and on an escape that the last scan examined too, the rest is
 // the last scan's, moved along.
-QList<MarkerSpan> markersOf(QStringView text, const BlockMarkers *last)
+QList<MarkerSpan> markersOf(QStringView text, const QString *lastText,
+                            const QList<MarkerSpan> *lastSpans)
 {
     QList<MarkerSpan> spans;
     qsizetype from = 0;
     qsizetype sameFrom = text.size();
     qsizetype shift = 0;
-    if (last) {
-        spans.reserve(last->spans.size());
-        const PreviewChange change = textChangeBetween(last->text, text);
+    if (lastSpans) {
+        spans.reserve(lastSpans->size());
+        const PreviewChange change = textChangeBetween(*lastText, text);
         if (change.removed == 0 && change.inserted == 0)
-            return last->spans;
+            return *lastSpans;
         sameFrom = change.start + change.inserted;
         shift = change.inserted - change.removed;
 
-        for (const MarkerSpan &span : last->spans) {
+        for (const MarkerSpan &span : (*lastSpans)) {
             if (span.end() + UnchangedReach >= change.start)
                 break;
             spans.append(span);
@@ -188,12 +181,13 @@ QList<MarkerSpan> markersOf(QStringView text, const BlockMarkers *last)
     MarkerScanner scan(text, from, ScanMode::MarkersOnly);
     while (scan.position() >= 0) {
         const std::optional<qsizetype> tail =
-            last && scan.position() >= sameFrom ? examinedFrom(last->spans, scan.position() - shift)
-                                                : std::nullopt;
+            lastSpans && scan.position() >= sameFrom
+                ? examinedFrom((*lastSpans), scan.position() - shift)
+                : std::nullopt;
         if (tail) {
-            spans.reserve(spans.size() + last->spans.size() - *tail);
-            for (qsizetype i = *tail; i < last->spans.size(); ++i) {
-                MarkerSpan span = last->spans[i];
+            spans.reserve(spans.size() + (*lastSpans).size() - *tail);
+            for (qsizetype i = *tail; i < (*lastSpans).size(); ++i) {
+                MarkerSpan span = (*lastSpans)[i];
                 span.start += shift;
                 spans.append(span);
             }
@@ -217,35 +211,154 @@ struct ShownFault
     QString message;
 };
 
-// The scanner's faults that the highlighter underlines beside its own colour
-// reasons: a marker in the wrong letter case, one that swallows text (the
-// whole marker, which the preview acts on as one), a font or title marker.
-// A colour component is told by the highlighter's own reasons; a keyword
-// that is no marker, or a colour marker not closed yet, is most often one
-// being typed, and is left plain.
-QList<ShownFault> shownFaults(QStringView text)
+// Something the fault walk steps over as a whole: a marker, or the text of a
+// keyword that is no marker. The walk examines the escape at a step's start,
+// and none inside it.
+struct WalkStep
 {
-    QList<ShownFault> shown;
-    ScannedMarker marker;
-    MarkerScanner scan(text);
-    while (const std::optional<MarkerScanItem> item = scan.next()) {
-        if (item->type == MarkerScanItem::Type::Marker) {
-            marker = item->marker;
-            continue;
-        }
-        const MarkerFault &fault = item->fault;
-        ShownFault one{fault.position, fault.end(), fault.severity, fault.message};
-        if (fault.check == MarkerChecks::SwallowingMarker) {
-            one.start = marker.position;
-            one.end = marker.end();
-        } else if (fault.check != MarkerChecks::MarkerCase &&
-                   fault.check != MarkerChecks::FileMarkerInBody) {
-            continue;
-        }
-        if (one.end > one.start)
-            shown.append(one);
+    qsizetype start = 0;
+    qsizetype end = 0;
+    // A marker that the preview acts on. What the walk finds before it ends
+    // there at the latest, so the walk may be taken up again at it.
+    bool anchor = false;
+};
+
+// The faults of a block as they were last found, with the walk's steps.
+struct BlockFaults
+{
+    QList<WalkStep> steps;
+    QList<ShownFault> faults;
+};
+
+// The markers, faults and misspelt words of a block as it was last
+// coloured, and the text they were found in.
+class BlockMarkers : public QTextBlockUserData
+{
+public:
+    QString text;
+    QList<MarkerSpan> spans;
+    BlockFaults faults;
+    QList<WordSpan> misspelt;
+};
+
+bool isEscapeAt(QStringView text, qsizetype pos)
+{
+    return pos >= 0 && pos + 1 < text.size() && text[pos] == u'\\' && text[pos + 1] == u'n';
+}
+
+// Where the steps that the last walk took from pos on begin in its list, if
+// that walk examined the escape at pos.
+std::optional<qsizetype> walkedFrom(const QList<WalkStep> &steps, qsizetype pos)
+{
+    const qsizetype next =
+        std::partition_point(steps.cbegin(), steps.cend(),
+                             [pos](const WalkStep &step) { return step.start < pos; }) -
+        steps.cbegin();
+    if (next > 0 && steps[next - 1].end > pos)
+        return std::nullopt;
+    return next;
+}
+
+// Takes one item of the scanner's walk into the block's faults: every fault
+// but a colour component's, which the highlighter tells with its own reasons.
+// A marker that swallows text or a colour marker left open is underlined
+// whole, as the preview acts on it as one.
+void takeItem(const MarkerScanItem &item, ScannedMarker &marker, BlockFaults &found)
+{
+    if (item.type == MarkerScanItem::Type::Marker) {
+        marker = item.marker;
+        found.steps.append({marker.position, marker.end(), marker.actsInPreview()});
+        return;
     }
-    return shown;
+    const MarkerFault &fault = item.fault;
+    ShownFault one{fault.position, fault.end(), fault.severity, fault.message};
+    if (fault.check == MarkerChecks::ColourComponent)
+        return;
+    if (fault.check == MarkerChecks::SwallowingMarker ||
+        fault.check == MarkerChecks::UnclosedColour) {
+        one.start = marker.position;
+        one.end = marker.end();
+    } else if (fault.check == MarkerChecks::UnknownMarker ||
+               fault.check == MarkerChecks::MarkerCase) {
+        found.steps.append({fault.position, fault.end(), false});
+    }
+    if (one.end > one.start)
+        found.faults.append(one);
+}
+
+// The faults of text. Only what the change since the last walk can touch is
+// walked again: an item depends on the text from its position on, so the
+// walk is taken up again at the last marker the preview acts on well before
+// the change, and once it is past the change and on an escape that the last
+// walk examined too, the rest is the last walk's, moved along.
+BlockFaults faultsOf(QStringView text, const QString *lastText, const BlockFaults *last)
+{
+    BlockFaults found;
+    qsizetype from = 0;
+    qsizetype sameFrom = text.size();
+    qsizetype shift = 0;
+    if (last) {
+        const PreviewChange change = textChangeBetween(*lastText, text);
+        if (change.removed == 0 && change.inserted == 0)
+            return *last;
+        sameFrom = change.start + change.inserted;
+        shift = change.inserted - change.removed;
+        // The last anchor that ends well before the change.
+        qsizetype anchor = -1;
+        for (qsizetype i = 0; i < last->steps.size(); ++i) {
+            const WalkStep &step = last->steps[i];
+            if (step.end + UnchangedReach >= change.start)
+                break;
+            if (step.anchor)
+                anchor = i;
+        }
+        if (anchor >= 0) {
+            from = last->steps[anchor].start;
+            found.steps = last->steps.first(anchor);
+            for (const ShownFault &fault : last->faults) {
+                if (fault.start >= from)
+                    break;
+                found.faults.append(fault);
+            }
+        }
+    }
+
+    ScannedMarker marker;
+    MarkerScanner scan(text, from, ScanMode::MarkersAndFaults);
+    for (;;) {
+        const qsizetype at = scan.position();
+        if (at < 0)
+            break;
+        // Between steps only: a marker's own faults lie inside it.
+        const bool betweenSteps =
+            isEscapeAt(text, at) && (found.steps.isEmpty() || found.steps.last().end <= at);
+        const std::optional<qsizetype> tail = last && betweenSteps && at >= sameFrom
+                                                  ? walkedFrom(last->steps, at - shift)
+                                                  : std::nullopt;
+        if (tail) {
+            const qsizetype oldAt = at - shift;
+            for (qsizetype i = *tail; i < last->steps.size(); ++i) {
+                WalkStep step = last->steps[i];
+                step.start += shift;
+                step.end += shift;
+                found.steps.append(step);
+            }
+            for (const ShownFault &fault : last->faults) {
+                if (fault.start < oldAt)
+                    continue;
+                ShownFault moved = fault;
+                moved.start += shift;
+                moved.end += shift;
+                found.faults.append(moved);
+            }
+            break;
+        }
+        const std::optional<MarkerScanItem> item = scan.next();
+        if (!item)
+            break;
+        takeItem(*item, marker, found);
+    }
+    return found;
 }
 
 QTextCharFormat styleFormat(Style style)
@@ -274,12 +387,54 @@ QTextCharFormat styleFormat(Style style)
     return format;
 }
 
+// The colours of the underlines: a marker fault's error and warning, and a
+// misspelt word, which is no fault of the markup.
+QColor underlineColour(FaultSeverity severity)
+{
+    return severity == FaultSeverity::Error ? QColor(0xd0, 0x10, 0x10) : QColor(0xd0, 0x80, 0x00);
+}
+const QColor MisspeltColour(0x10, 0x60, 0xe0);
+
+// Past this many words the verdicts kept are dropped and found again.
+constexpr qsizetype MaxVerdicts = 100000;
+
+// The block's data as the last colouring left it, when it was made from the
+// text the block holds now; else nothing.
+const BlockMarkers *currentData(const QTextBlock &block)
+{
+    const auto *data = dynamic_cast<const BlockMarkers *>(block.userData());
+    return data && data->text == block.text() ? data : nullptr;
+}
+
 } // namespace
 
 MarkupHighlighter::MarkupHighlighter(QTextDocument *document) : QSyntaxHighlighter(document)
 {
     for (std::size_t style = 0; style < m_formats.size(); ++style)
         m_formats[style] = styleFormat(Style(style));
+}
+
+MarkupHighlighter::~MarkupHighlighter() = default;
+
+void MarkupHighlighter::setDictionary(std::shared_ptr<const LanguageDictionary> dictionary)
+{
+    if (dictionary && !dictionary->isAvailable())
+        dictionary.reset();
+    if (dictionary == m_dictionary)
+        return;
+    m_dictionary = std::move(dictionary);
+    recheckSpelling();
+}
+
+void MarkupHighlighter::recheckSpelling()
+{
+    m_verdicts.clear();
+    rehighlight();
+}
+
+qsizetype MarkupHighlighter::offsetInBlock(const QTextBlock &block, int position)
+{
+    return position - block.position();
 }
 
 const QTextCharFormat &MarkupHighlighter::colourFormat(QRgb tint, bool faulty)
@@ -294,9 +449,49 @@ const QTextCharFormat &MarkupHighlighter::colourFormat(QRgb tint, bool faulty)
     format.setBackground(QColor::fromRgba(tint));
     if (faulty) {
         format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-        format.setUnderlineColor(QColor(0xd0, 0x10, 0x10));
+        format.setUnderlineColor(underlineColour(FaultSeverity::Error));
     }
     return *m_colourFormats.insert(key, format);
+}
+
+bool MarkupHighlighter::isCorrect(QStringView word)
+{
+    // A word typed once is mostly typed again: its verdict is kept, and the
+    // key of a lookup is the block's own characters, copied only when new.
+    const QString key = QString::fromRawData(word.data(), word.size());
+    const auto found = m_verdicts.constFind(key);
+    if (found != m_verdicts.constEnd())
+        return *found;
+    if (m_verdicts.size() >= MaxVerdicts)
+        m_verdicts.clear();
+    const bool correct = m_dictionary->isCorrect(word);
+    m_verdicts.insert(word.toString(), correct);
+    return correct;
+}
+
+std::optional<MarkupHighlighter::Word> MarkupHighlighter::misspeltWordAt(int position) const
+{
+    if (!document() || !m_dictionary)
+        return std::nullopt;
+    const QTextBlock block = document()->findBlock(position);
+    const BlockMarkers *data = block.isValid() ? currentData(block) : nullptr;
+    if (!data)
+        return std::nullopt;
+    const qsizetype offset = offsetInBlock(block, position);
+    for (const WordSpan &word : data->misspelt) {
+        // The caret just behind a word is on it too, as after typing it.
+        if (word.position <= offset && offset <= word.end())
+            return Word{block.position() + int(word.position), int(word.length),
+                        data->text.sliced(word.position, word.length)};
+    }
+    return std::nullopt;
+}
+
+QString MarkupHighlighter::misspeltReason(const WordSpan &word, const QString &text) const
+{
+    return tr("\"%1\" is not in the %2 dictionary.")
+        .arg(text.sliced(word.position, word.length),
+             languageInfo(m_dictionary->language()).name.toString());
 }
 
 QString MarkupHighlighter::toolTipAt(int position) const
@@ -306,7 +501,7 @@ QString MarkupHighlighter::toolTipAt(int position) const
     const QTextBlock block = document()->findBlock(position);
     if (!block.isValid())
         return {};
-    const qsizetype offset = position - block.position();
+    const qsizetype offset = offsetInBlock(block, position);
     const QString text = block.text();
     QStringList reasons;
     MarkerScanner scan(text, 0, ScanMode::MarkersOnly);
@@ -320,9 +515,17 @@ QString MarkupHighlighter::toolTipAt(int position) const
             break;
         }
     }
-    for (const ShownFault &fault : shownFaults(text)) {
+    const BlockMarkers *data = currentData(block);
+    const BlockFaults faults = data ? data->faults : faultsOf(text, nullptr, nullptr);
+    for (const ShownFault &fault : faults.faults) {
         if (fault.start <= offset && offset < fault.end)
             reasons.append(fault.message);
+    }
+    if (data && m_dictionary) {
+        for (const WordSpan &word : data->misspelt) {
+            if (word.position <= offset && offset < word.end())
+                reasons.append(misspeltReason(word, text));
+        }
     }
     return reasons.join(u'\n');
 }
@@ -342,16 +545,22 @@ QStringList MarkupHighlighter::faults() const
                                      .arg(block.position() + start + 1)
                                      .arg(text.sliced(start, end - start), reasons)});
         };
-        // The markers the block was last coloured with, read again only where
-        // the text has changed since: a block not coloured yet is read whole.
-        const auto *last = dynamic_cast<const BlockMarkers *>(block.userData());
-        for (const MarkerSpan &span : markersOf(text, last)) {
+        // What the block was last coloured with, when that is its text now; a
+        // block not coloured yet is read whole.
+        const BlockMarkers *data = currentData(block);
+        const QList<MarkerSpan> spans = data ? data->spans : markersOf(text, nullptr, nullptr);
+        for (const MarkerSpan &span : spans) {
             if (span.faulty)
                 add(span.start, span.end(),
                     colourError(markerAt(text, span.start)).split(u'\n').join(u"; "));
         }
-        for (const ShownFault &fault : shownFaults(text))
+        const BlockFaults found = data ? data->faults : faultsOf(text, nullptr, nullptr);
+        for (const ShownFault &fault : found.faults)
             add(fault.start, fault.end, fault.message);
+        if (data && m_dictionary) {
+            for (const WordSpan &word : data->misspelt)
+                add(word.position, word.end(), misspeltReason(word, text));
+        }
         std::stable_sort(lines.begin(), lines.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
         for (const auto &line : std::as_const(lines))
@@ -365,7 +574,10 @@ void MarkupHighlighter::highlightBlock(const QString &text)
     // Markers never reach across a paragraph, so each block is coloured from
     // its own text alone and no state is handed on to the next one.
     auto *last = dynamic_cast<BlockMarkers *>(currentBlockUserData());
-    QList<MarkerSpan> spans = markersOf(text, last);
+    QList<MarkerSpan> spans =
+        markersOf(text, last ? &last->text : nullptr, last ? &last->spans : nullptr);
+    BlockFaults faults =
+        faultsOf(text, last ? &last->text : nullptr, last ? &last->faults : nullptr);
 
     // Markers that follow one another looking alike are set as one range: the
     // layout splits its text at every range, and shapes each part apart.
@@ -383,22 +595,50 @@ void MarkupHighlighter::highlightBlock(const QString &text)
         i = j;
     }
 
-    // A fault is underlined over whatever colour its characters have, the
-    // markers' or none; its colour tells an error from a warning.
-    for (const ShownFault &fault : shownFaults(text)) {
-        const qsizetype start = fault.start;
-        const qsizetype end = fault.end;
-        const QColor colour = fault.severity == FaultSeverity::Error ? QColor(0xd0, 0x10, 0x10)
-                                                                     : QColor(0xd0, 0x80, 0x00);
+    // keep: characters underlined already stay as they are.
+    const auto underline = [this](qsizetype start, qsizetype end, const QColor &colour, bool keep) {
         for (qsizetype pos = start; pos < end;) {
             QTextCharFormat merged = format(int(pos));
             qsizetype run = pos + 1;
             while (run < end && format(int(run)) == merged)
                 ++run;
+            if (keep && merged.underlineStyle() == QTextCharFormat::SpellCheckUnderline) {
+                pos = run;
+                continue;
+            }
             merged.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
             merged.setUnderlineColor(colour);
             setFormat(int(pos), int(run - pos), merged);
             pos = run;
+        }
+    };
+
+    // Misspelt words in the text between markers; a word inside a fault is
+    // left to the fault's underline.
+    QList<WordSpan> misspelt;
+    if (m_dictionary) {
+        qsizetype nextFault = 0;
+        forEachWord(text, 0, [&](const WordSpan &word) {
+            while (nextFault < faults.faults.size() &&
+                   faults.faults[nextFault].end <= word.position)
+                ++nextFault;
+            if (nextFault < faults.faults.size() && faults.faults[nextFault].start < word.end())
+                return;
+            if (!isCorrect(QStringView(text).sliced(word.position, word.length)))
+                misspelt.append(word);
+        });
+        for (const WordSpan &word : std::as_const(misspelt))
+            underline(word.position, word.end(), MisspeltColour, false);
+    }
+
+    // A fault is underlined over whatever colour its characters have, the
+    // markers' or none; its colour tells an error from a warning, and an
+    // error wins where a warning's characters are an error's too.
+    for (const FaultSeverity severity : {FaultSeverity::Warning, FaultSeverity::Error}) {
+        for (const ShownFault &fault : std::as_const(faults.faults)) {
+            if (fault.severity == severity)
+                underline(fault.start, fault.end, underlineColour(severity),
+                          severity == FaultSeverity::Warning);
         }
     }
 
@@ -408,4 +648,6 @@ void MarkupHighlighter::highlightBlock(const QString &text)
     }
     last->text = text;
     last->spans = std::move(spans);
+    last->faults = std::move(faults);
+    last->misspelt = std::move(misspelt);
 }

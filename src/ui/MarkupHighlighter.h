@@ -2,10 +2,10 @@
 
 // Colours the markers in an editing box as they are typed: each marker that
 // the preview acts on, and the font and title markers, in a colour of its own.
-// A colour marker is tinted with its colour; one whose numbers are not 0 to
-// 255 is underlined as an error, and toolTipAt tells why. So are the marker
-// scanner's faults of a marker in capitals, one that swallows text and a font
-// or title marker typed into a body, with the scanner's messages.
+// A colour marker is tinted with its colour. Every fault that the marker
+// scanner finds is underlined (a colour marker's faulty numbers with the
+// highlighter's own reasons), and once the box has a dictionary so is every
+// misspelt word, in a colour of its own; toolTipAt tells why.
 
 #include <QHash>
 #include <QString>
@@ -13,8 +13,13 @@
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 #include <array>
+#include <memory>
+#include <optional>
 
+class LanguageDictionary;
+class QTextBlock;
 class QTextDocument;
+struct WordSpan;
 
 class MarkupHighlighter : public QSyntaxHighlighter
 {
@@ -22,29 +27,60 @@ class MarkupHighlighter : public QSyntaxHighlighter
 
 public:
     explicit MarkupHighlighter(QTextDocument *document);
+    ~MarkupHighlighter() override;
 
-    // Why the marker holding the character at the document position is an
-    // error, one reason a line; empty where there is no faulty marker. Meant
-    // for the editing box's tool tip event, ahead of the box's own tool tip.
+    // The dictionary whose misspelt words are underlined; without one, or
+    // with one that is not available, no word is. The document is coloured
+    // again.
+    void setDictionary(std::shared_ptr<const LanguageDictionary> dictionary);
+    const std::shared_ptr<const LanguageDictionary> &dictionary() const { return m_dictionary; }
+    // Forgets what it knows of every word and colours the document again,
+    // as after a word was added to the dictionary's personal list.
+    void recheckSpelling();
+
+    // A word of the document: where it starts, its length, and its text.
+    struct Word
+    {
+        int position = 0;
+        int length = 0;
+        QString text;
+    };
+    // The misspelt word that holds the document position or ends there, as
+    // last underlined.
+    std::optional<Word> misspeltWordAt(int position) const;
+
+    // Why the characters at the document position are underlined, one
+    // reason a line; empty where nothing is. Meant for the editing box's
+    // tool tip event, ahead of the box's own tool tip.
     QString toolTipAt(int position) const;
-    // Every marker that is underlined as an error, one line each in document
-    // order: where it starts, counted from 1, the marker itself and why it is
-    // an error. Meant for the editing box's accessible description.
+    // Everything that is underlined, marker faults and misspelt words, one
+    // line each in document order: where it starts, counted from 1, its
+    // characters and why it is underlined. Meant for the editing box's
+    // accessible description.
     QStringList faults() const;
 
+    // Where a document position stands in the text of its block.
+    static qsizetype offsetInBlock(const QTextBlock &block, int position);
+
 protected:
-    // A block keeps the markers it was last coloured with, so that after a
-    // key only the markers around the change are read again.
+    // A block keeps the markers and faults it was last coloured with, so that
+    // after a key only the part around the change is read again.
     void highlightBlock(const QString &text) override;
 
 private:
     // The format of a colour marker of that tint, made once and shared by
     // every marker of the same tint and fault; valid until the next call.
     const QTextCharFormat &colourFormat(QRgb tint, bool faulty);
+    // Why a misspelt word of a block's text is underlined.
+    QString misspeltReason(const WordSpan &word, const QString &text) const;
+    // Whether the dictionary has the word, asked once per word.
+    bool isCorrect(QStringView word);
 
     // One shared format for each kind of marker, so that a block's formats
     // are a handful of shared ones however many markers it has; a colour
     // marker's adds its tint to the one for colour.
     std::array<QTextCharFormat, 5> m_formats;
     QHash<quint64, QTextCharFormat> m_colourFormats;
+    std::shared_ptr<const LanguageDictionary> m_dictionary;
+    QHash<QString, bool> m_verdicts;
 };

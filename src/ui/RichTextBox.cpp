@@ -265,6 +265,11 @@ void RichTextBox::contextMenuEvent(QContextMenuEvent *event)
         connect(action, &QAction::triggered, this,
                 redo ? &RichTextBox::redoStep : &RichTextBox::undoStep);
     }
+    // Opened from the keyboard, the menu is about the caret's place.
+    const int position = event->reason() == QContextMenuEvent::Mouse
+                             ? cursorForPosition(event->pos()).position()
+                             : textCursor().position();
+    emit contextMenuOpening(m_index, menu.get(), position);
     menu->exec(event->globalPos());
 }
 

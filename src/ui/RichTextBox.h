@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <optional>
 
+class QMenu;
+
 class RichTextBox : public QTextEdit
 {
     Q_OBJECT
@@ -71,6 +73,10 @@ signals:
     // The wheel turned with Ctrl held, by steps notches (up is positive);
     // the window zooms the page's boxes.
     void zoomWheel(int steps);
+    // The context menu is about to open over the document position: a
+    // handler may put its own actions into menu, which holds the box's usual
+    // ones. Connect directly only.
+    void contextMenuOpening(int index, QMenu *menu, int position);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,9 +1,11 @@
 #include "ui/frmMain.h"
 
 #include "check/CheckEntry.h"
+#include "check/CheckNames.h"
 #include "markup/Commands.h"
 #include "schema/SchemaFile.h"
 #include "schema/SchemaLoader.h"
+#include "spelling/Spelling.h"
 #include "ui/FindDialog.h"
 #include "ui/FlagButton.h"
 #include "ui/MarkupHighlighter.h"
@@ -24,15 +26,20 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStandardPaths>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolTip>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -167,6 +174,31 @@ void describeFaults(RichTextBox &box, const MarkupHighlighter &highlighter)
     if (box.accessibleDescription() != description)
         box.setAccessibleDescription(description);
 }
+
+// Where the window looks for dictionaries, and where the writer's personal
+// word lists are kept: the user's data folder.
+DictionarySources windowDictionarySources()
+{
+    DictionarySources sources = DictionarySources::systemDefault();
+    sources.personalFolder =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/dictionaries"_s;
+    return sources;
+}
+
+// One set of loaded dictionaries for every window that looks in the same
+// places: a dictionary takes up to a second to load and much memory.
+std::shared_ptr<SpellingDictionaries> sharedDictionaries()
+{
+    static std::shared_ptr<SpellingDictionaries> shared;
+    const DictionarySources wanted = windowDictionarySources();
+    if (!shared || shared->sources().folders != wanted.folders ||
+        shared->sources().personalFolder != wanted.personalFolder)
+        shared = std::make_shared<SpellingDictionaries>(wanted);
+    return shared;
+}
+
+// A context menu lists at most this many suggestions.
+constexpr qsizetype MaxSuggestions = 8;
 
 } // namespace
 
@@ -389,6 +421,8 @@ void frmMain::connectHandlers()
                 Qt::DirectConnection);
         connect(box, &RichTextBox::Change, this, &frmMain::rtbText_Change);
         connect(box, &RichTextBox::zoomWheel, this, &frmMain::zoomPage);
+        connect(box, &RichTextBox::contextMenuOpening, this, &frmMain::rtbText_ContextMenu,
+                Qt::DirectConnection);
         // Typing a tab into marked-up text has no use; Tab walks the controls.
         box->setTabChangesFocus(true);
     }
@@ -659,12 +693,142 @@ void frmMain::rtbText_Change(int Index)
     m_entryMarks->start();
 }
 
+void frmMain::rtbText_ContextMenu(int Index, QMenu *menu, int position)
+{
+    if (isPreviewBox(Index))
+        return;
+    const MarkupHighlighter &highlighter = *m_highlighters[std::size_t(Index)];
+    const std::optional<MarkupHighlighter::Word> word = highlighter.misspeltWordAt(position);
+    const std::shared_ptr<const LanguageDictionary> dictionary = highlighter.dictionary();
+    if (!word || !dictionary)
+        return;
+
+    // Made only now: one list of suggestions takes a tenth of a second.
+    QList<QAction *> spelling;
+    const QStringList suggestions = dictionary->suggestions(word->text);
+    for (const QString &suggestion :
+         suggestions.first(std::min(suggestions.size(), MaxSuggestions))) {
+        auto *replace = new QAction(suggestion, menu);
+        QFont font = replace->font();
+        font.setBold(true);
+        replace->setFont(font);
+        connect(replace, &QAction::triggered, this, [this, Index, word = *word, suggestion] {
+            replaceWord(Index, word.position, word.text, suggestion);
+        });
+        spelling.append(replace);
+    }
+    if (suggestions.isEmpty()) {
+        auto *none = new QAction(tr("No Suggestions"), menu);
+        none->setEnabled(false);
+        spelling.append(none);
+    }
+    auto *add = new QAction(tr("Add to Dictionary"), menu);
+    add->setObjectName(u"spelling-add"_s);
+    connect(add, &QAction::triggered, this,
+            [this, Index, text = word->text] { addToDictionary(Index, text); });
+    spelling.append(add);
+
+    QAction *usual = menu->actions().value(0);
+    menu->insertActions(usual, spelling);
+    if (usual)
+        menu->insertSeparator(usual);
+}
+
+void frmMain::replaceWord(int Index, int position, const QString &word, const QString &suggestion)
+{
+    RichTextBox *box = rtbText[std::size_t(Index)];
+    QTextCursor cursor(box->document());
+    cursor.setPosition(position);
+    cursor.setPosition(position + int(word.size()), QTextCursor::KeepAnchor);
+    // The menu was about this word; it is replaced only while it stands there.
+    if (cursor.selectedText() != word)
+        return;
+    // One edit, so that one undo takes the word back.
+    cursor.beginEditBlock();
+    cursor.insertText(suggestion);
+    cursor.endEditBlock();
+    box->setTextCursor(cursor);
+}
+
+void frmMain::addToDictionary(int Index, const QString &word)
+{
+    MarkupHighlighter &highlighter = *m_highlighters[std::size_t(Index)];
+    const std::shared_ptr<const LanguageDictionary> dictionary = highlighter.dictionary();
+    if (!dictionary)
+        return;
+    QString error;
+    if (!dictionary->addPersonalWord(word, &error))
+        m_services->showMessage(this, tr("Add to Dictionary"),
+                                tr("\"%1\" is accepted until the program ends, but it could not "
+                                   "be kept in the personal word list.")
+                                    .arg(word),
+                                error);
+    // Every editing box of the language spells with this dictionary.
+    for (MarkupHighlighter *other : m_highlighters) {
+        if (other->dictionary() == dictionary)
+            other->recheckSpelling();
+    }
+    m_entryMarks->start();
+}
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_dictionaries)
+        loadDictionaries();
+}
+
+void frmMain::loadDictionaries()
+{
+    m_dictionaries = sharedDictionaries();
+    using Loaded = std::shared_ptr<const LanguageDictionary>;
+    for (const LanguageInfo &info : Languages) {
+        const Language language = info.language;
+        // The watcher is the window's: once the window is gone, nothing is
+        // handed back, and the worker keeps only the shared dictionaries.
+        auto *watcher = new QFutureWatcher<Loaded>(this);
+        connect(watcher, &QFutureWatcher<Loaded>::finished, this, [this, watcher, language] {
+            useDictionary(language, watcher->result());
+            watcher->deleteLater();
+        });
+        watcher->setFuture(QtConcurrent::run([dictionaries = m_dictionaries, language] {
+            return dictionaries->dictionary(language);
+        }));
+    }
+}
+
+void frmMain::useDictionary(Language language, std::shared_ptr<const LanguageDictionary> dictionary)
+{
+    const int index = editingBoxIndex(language);
+    RichTextBox *box = rtbText[std::size_t(index)];
+    m_dictionaryArrived[std::size_t(indexOf(language))] = true;
+    if (dictionary && !dictionary->isAvailable()) {
+        box->setToolTip(box->toolTip() + u'\n' + dictionary->note());
+        describeFaults(*box, *m_highlighters[std::size_t(index)]);
+    }
+    m_highlighters[std::size_t(index)]->setDictionary(std::move(dictionary));
+    if (std::all_of(m_dictionaryArrived.cbegin(), m_dictionaryArrived.cend(),
+                    [](bool arrived) { return arrived; }))
+        m_entryMarks->start();
+}
+
+QList<Finding> frmMain::entryFindings() const
+{
+    const bool loaded = std::all_of(m_dictionaryArrived.cbegin(), m_dictionaryArrived.cend(),
+                                    [](bool arrived) { return arrived; });
+    return checkEntry(currentDocument(), loaded ? m_dictionaries.get() : nullptr);
+}
+
 void frmMain::updateEntryMarks()
 {
-    const QList<Finding> findings = checkEntry(currentDocument());
+    const QList<Finding> findings = entryFindings();
+    // A misspelt word is underlined where it stands and listed with F8; a
+    // mark on every page for one typo would say nothing.
     std::array<bool, LanguageCount> problems{};
-    for (const Finding &finding : findings)
-        problems[std::size_t(indexOf(finding.language))] = true;
+    for (const Finding &finding : findings) {
+        if (finding.check != SpellingChecks::Spelling)
+            problems[std::size_t(indexOf(finding.language))] = true;
+    }
     for (const LanguageInfo &info : Languages) {
         const int index = indexOf(info.language);
         tabMain->setTabWarning(index, problems[std::size_t(index)]);
@@ -679,7 +843,7 @@ void frmMain::showProblems()
         m_problems = new ProblemsDialog(this);
         connect(m_problems, &ProblemsDialog::findingChosen, this, &frmMain::goToFinding);
     }
-    m_problems->setFindings(checkEntry(currentDocument()));
+    m_problems->setFindings(entryFindings());
     m_problems->show();
     m_problems->raise();
     m_problems->activateWindow();

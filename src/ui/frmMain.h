@@ -21,7 +21,10 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class LanguageDictionary;
 class MarkupHighlighter;
+class QMenu;
+class SpellingDictionaries;
 class QPushButton;
 class QTimer;
 class RecoveryKeeper;
@@ -64,6 +67,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // The first show begins loading the dictionaries.
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -83,6 +88,10 @@ private:
     void cmdCopy_Click(int Index);
     void rtbText_KeyPress(int Index, int &code);
     void rtbText_Change(int Index);
+    // Puts the spelling of a misspelt word under the menu's position ahead
+    // of the editing box's usual actions: the suggestions, then Add to
+    // Dictionary.
+    void rtbText_ContextMenu(int Index, QMenu *menu, int position);
 
     // What Load writes, through the same seam as a load into a document.
     void selectFont(qsizetype index) override;
@@ -130,6 +139,18 @@ private:
     // choosing one goes to its page and selects its place.
     void showProblems();
     void goToFinding(const Finding &finding);
+    // Every problem of the entry; its spelling once every dictionary has
+    // loaded, so that the checks never wait for one.
+    QList<Finding> entryFindings() const;
+
+    // Loads each language's dictionary on a worker thread and hands it to
+    // the language's editing box as it arrives.
+    void loadDictionaries();
+    void useDictionary(Language language, std::shared_ptr<const LanguageDictionary> dictionary);
+    // Replaces the misspelt word [position, position + length) of a box's
+    // document with a suggestion, as one edit.
+    void replaceWord(int Index, int position, const QString &word, const QString &suggestion);
+    void addToDictionary(int Index, const QString &word);
 
     WindowServices *m_services;
     std::unique_ptr<WindowServices> m_ownServices;
@@ -178,4 +199,9 @@ private:
     QTimer *m_entryMarks = nullptr;
     // A child of the window; nothing until F8 first needs it.
     ProblemsDialog *m_problems = nullptr;
+    // Shared by the windows of the program that look for dictionaries in the
+    // same places; nothing until the window is first shown.
+    std::shared_ptr<SpellingDictionaries> m_dictionaries;
+    // The languages whose dictionary has arrived, usable or not.
+    std::array<bool, LanguageCount> m_dictionaryArrived{};
 };

@@ -3,8 +3,12 @@
 # outputs and their diff.
 #   cmake -DPROGRAM=<scrivant-check> -DFOLDER=<fixtures> -DARGS="<arguments>"
 #         -DSTATUS=<exit status> [-DEXPECTED=<file of expected lines>]
-#         -DACTUAL=<file to write the output to> -P run_check.cmake
-# Without EXPECTED nothing may be printed. The paths it prints are relative
+#         -DACTUAL=<file to write the output to>
+#         [-DEXPECTED_ERRORS=<file of expected error lines>]
+#         [-DDICTIONARY_PATH=<folders>] -P run_check.cmake
+# Without EXPECTED nothing may be printed. With EXPECTED_ERRORS the error
+# output must be its lines. DICTIONARY_PATH becomes SCRIVANT_DICTIONARY_PATH,
+# the folders searched for dictionaries. The paths it prints are relative
 # to FOLDER, so the expected lines hold no absolute paths.
 foreach(variable PROGRAM FOLDER STATUS ACTUAL)
     if(NOT DEFINED ${variable})
@@ -12,6 +16,9 @@ foreach(variable PROGRAM FOLDER STATUS ACTUAL)
     endif()
 endforeach()
 separate_arguments(arguments UNIX_COMMAND "${ARGS}")
+if(DEFINED DICTIONARY_PATH)
+    set(ENV{SCRIVANT_DICTIONARY_PATH} "${DICTIONARY_PATH}")
+endif()
 
 execute_process(COMMAND ${PROGRAM} ${arguments}
                 WORKING_DIRECTORY ${FOLDER}
@@ -41,6 +48,15 @@ if(NOT output STREQUAL expected)
                            "\n--- printed:\n${output}--- expected:\n${expected}---")
     endif()
     set(failed TRUE)
+endif()
+if(DEFINED EXPECTED_ERRORS)
+    file(READ ${EXPECTED_ERRORS} expected_errors)
+    if(NOT errors STREQUAL expected_errors)
+        message(SEND_ERROR "scrivant-check ${ARGS}: the error output differs from "
+                           "${EXPECTED_ERRORS}:\n--- printed:\n${errors}--- expected:\n"
+                           "${expected_errors}---")
+        set(failed TRUE)
+    endif()
 endif()
 if(failed AND NOT errors STREQUAL "")
     message("--- its error output:\n${errors}")

@@ -1,6 +1,6 @@
 // The checks of a schema entry: each translation against English, the
-// marker scanner's faults in every language, where the findings stand in the
-// file, the accepted-findings file, and the command line of scrivant-check.
+// marker scanner's faults and the spelling in every language, where the
+// findings stand in the file, the accepted-findings file, and the command line of scrivant-check.
 
 #include "check/AcceptedFindings.h"
 #include "check/CheckCommand.h"
@@ -11,12 +11,15 @@
 #include "markup/MarkerScanner.h"
 #include "schema/SchemaFile.h"
 #include "schema/SchemaLoader.h"
+#include "spelling/Spelling.h"
 
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -81,6 +84,14 @@ SchemaDocument entry(const QString &englishTitle, const QString &englishBody,
     return document;
 }
 
+// The system's dictionaries, whatever the environment says.
+const SpellingDictionaries &systemDictionaries()
+{
+    static const SpellingDictionaries dictionaries(
+        DictionarySources{{u"/usr/share/hunspell"_s, u"/usr/share/myspell"_s}, QString()});
+    return dictionaries;
+}
+
 QString fileText(const SchemaDocument &document)
 {
     return schemaFileText(document, moment());
@@ -98,6 +109,10 @@ private slots:
     void scannerFaults_data();
     void scannerFaults();
     void findingsInLanguageOrder();
+    void spelling_data();
+    void spelling();
+    void spellingWithOtherFindings();
+    void spellingOff();
     void checkNames();
 
     void places_data();
@@ -399,6 +414,141 @@ void TestChecks::findingsInLanguageOrder()
                     }));
 }
 
+void TestChecks::spelling_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("expected");
+
+    const auto finding = [](Language language, bool title, qsizetype offset, const QString &word) {
+        return u"%1spelling %2+%3 warning: \"%4\" is not in the %5 dictionary."_s
+            .arg(title ? u"title "_s : QString())
+            .arg(offset)
+            .arg(word.size())
+            .arg(word, languageInfo(language).name.toString());
+    };
+    QTest::newRow("English, a misspelt word")
+        << indexOf(Language::English) << u"The Gate"_s << u"You will recieve 25 coins"_s
+        << QStringList{finding(Language::English, false, 9, u"recieve"_s)};
+    QTest::newRow("English, the title first, the body in order")
+        << indexOf(Language::English) << u"The Gaet"_s << u"teh gate and teh wall"_s
+        << QStringList{finding(Language::English, true, 4, u"Gaet"_s),
+                       finding(Language::English, false, 0, u"teh"_s),
+                       finding(Language::English, false, 13, u"teh"_s)};
+    QTest::newRow("English, markers and components are not words")
+        << indexOf(Language::English) << u"Welcome"_s
+        << Jc + u"Beware"_s + Red + u"the dog"_s + Reset + Br + u"at 10pm, won't"_s
+        << QStringList();
+    QTest::newRow("English, a word glued to a marker")
+        << indexOf(Language::English) << QString() << u"Open"_s + Br + u"teh"_s + P + u"gate"_s
+        << QStringList{finding(Language::English, false, 12, u"teh"_s)};
+    QTest::newRow("French") << indexOf(Language::French) << u"La portte"_s
+                            << u"Bienvenue au château de l'honnête marchnad"_s
+                            << QStringList{finding(Language::French, true, 3, u"portte"_s),
+                                           finding(Language::French, false, 34, u"marchnad"_s)};
+    QTest::newRow("German") << indexOf(Language::German) << u"Das Tor"_s
+                            << u"Vorsicht vor dem Hnud"_s + Red + u"Straße"_s
+                            << QStringList{finding(Language::German, false, 17, u"Hnud"_s)};
+    QTest::newRow("Italian") << indexOf(Language::Italian) << u"La porta"_s
+                             << u"Benvenuto nel catsello"_s
+                             << QStringList{finding(Language::Italian, false, 14, u"catsello"_s)};
+    QTest::newRow("a word of another language")
+        << indexOf(Language::Italian) << QString() << u"Benvenuto nel castle"_s
+        << QStringList{finding(Language::Italian, false, 14, u"castle"_s)};
+}
+
+// Each language is checked with its own dictionary, its title first.
+void TestChecks::spelling()
+{
+    QFETCH(int, language);
+    QFETCH(QString, title);
+    QFETCH(QString, body);
+    QFETCH(QStringList, expected);
+
+    SchemaDocument document;
+    document.entry(Language::English) = {u"The Gate"_s, u"Open the gate"_s};
+    document.entry(Language::French) = {u"La porte"_s, u"Ouvrez la porte"_s};
+    document.entry(Language::German) = {u"Das Tor"_s, u"Öffne das Tor"_s};
+    document.entry(Language::Italian) = {u"La porta"_s, u"Apri la porta"_s};
+    document.entries[std::size_t(language)] = {title, body};
+
+    const QList<Finding> findings = checkEntry(document, &systemDictionaries());
+    QStringList spelt;
+    for (const LanguageInfo &info : Languages) {
+        for (const QString &line : describeAll(findings, info.language)) {
+            if (line.contains(SpellingChecks::Spelling))
+                spelt.append(line);
+        }
+    }
+    QCOMPARE(spelt, expected);
+}
+
+// Spelling findings stand among the others in order of offset, and in the
+// file where the word is.
+void TestChecks::spellingWithOtherFindings()
+{
+    SchemaDocument document = entry(u"Welcome"_s, u"Welcome to the castle"_s, QString(),
+                                    u"Bienvenue  au chatueau \\n<jx>\\n"_s);
+    document.entry(Language::German) = {u"Willkommen"_s, u"Willkommen in der Burg"_s};
+    document.entry(Language::Italian) = {u"Benvenuto"_s, u"Benvenuto nel castello"_s};
+
+    QStringList checks;
+    for (const Finding &finding : checkEntry(document, &systemDictionaries())) {
+        checks.append(languageInfo(finding.language).name.toString() + u' ' +
+                      (finding.field == FindingField::Title ? u"title "_s : QString()) +
+                      finding.check + u' ' + QString::number(finding.offset));
+    }
+    QCOMPARE(checks, (QStringList{
+                         u"French title empty-title 0"_s,
+                         u"French doubled-blanks 9"_s,
+                         u"French spelling 14"_s,
+                         u"French unknown-marker 23"_s,
+                     }));
+
+    // In the file: the French body's line, the column of the word.
+    const QString text = fileText(document);
+    const QList<Problem> problems = checkSchemaText(text, u"gate.sch"_s, &systemDictionaries());
+    const auto misspelt = std::find_if(problems.begin(), problems.end(), [](const Problem &p) {
+        return p.check == SpellingChecks::Spelling;
+    });
+    QVERIFY(misspelt != problems.end());
+    const QStringList lines = text.split(u"\r\n"_s);
+    const QString &line = lines.at(misspelt->position.line - 1);
+    QVERIFY(line.startsWith(u"lang_french "_s));
+    QCOMPARE(line.mid(misspelt->position.column - 1, 8), u"chatueau"_s);
+}
+
+// Without dictionaries, or with one missing, spelling is not checked, and the
+// other checks find what they did.
+void TestChecks::spellingOff()
+{
+    SchemaDocument document;
+    document.entry(Language::English) = {u"The Gaet"_s, u"You will recieve it"_s};
+    document.entry(Language::French) = {QString(), u"Vous le recevrez"_s};
+    document.entry(Language::German) = {QString(), u"Sie erhalten es"_s};
+    document.entry(Language::Italian) = {QString(), u"Lo riceverai"_s};
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    const SpellingDictionaries missing(DictionarySources{{empty.path()}, QString()});
+
+    const QList<Finding> without = checkEntry(document);
+    QVERIFY(!without.isEmpty()); // the translations' empty-title, at least
+    for (const Finding &finding : without)
+        QVERIFY(finding.check != SpellingChecks::Spelling);
+    QCOMPARE(checkEntry(document, &missing), without);
+    QVERIFY(!missing.dictionary(Language::English)->isAvailable());
+
+    QList<Finding> with = checkEntry(document, &systemDictionaries());
+    QCOMPARE(describeAll(with, Language::English),
+             (QStringList{u"title spelling 4+4 warning: \"Gaet\" is not in the English "
+                          u"dictionary."_s,
+                          u"spelling 9+7 warning: \"recieve\" is not in the English "
+                          u"dictionary."_s}));
+    with.removeIf([](const Finding &f) { return f.check == SpellingChecks::Spelling; });
+    QCOMPARE(with, without);
+}
+
 void TestChecks::checkNames()
 {
     // Every name once; every fault of the scanner and every finding named.
@@ -415,7 +565,7 @@ void TestChecks::checkNames()
           MarkerChecks::FileMarkerInBody, CrossChecks::MarkerSequence,
           CrossChecks::EmptyTranslation, CrossChecks::Untranslated, CrossChecks::EdgeBlanks,
           CrossChecks::DoubledBlanks, CrossChecks::EmptyTitle, FileChecks::ReadError,
-          FileChecks::LoadError, FileChecks::AcceptedFile})
+          FileChecks::LoadError, FileChecks::AcceptedFile, SpellingChecks::Spelling})
         QVERIFY2(findCheck(name), qPrintable(name.toString()));
     QCOMPARE(findCheck(u"no-such-check"), nullptr);
     for (QStringView name :
@@ -948,8 +1098,9 @@ void TestChecks::helpDocumentsEveryCheck()
         QVERIFY2(line.text.contains(u"\n  "_s + check.name.toString() + u" ("_s),
                  qPrintable(check.name.toString()));
     }
-    for (QStringView part : {u"--json", u"--no-spelling", u"--ignore", u"PATH...",
-                             u".scrivant-accepted", u"Exit status", u"Spelling is not checked"})
+    for (QStringView part :
+         {u"--json", u"--no-spelling", u"--ignore", u"PATH...", u".scrivant-accepted",
+          u"Exit status", u"SCRIVANT_DICTIONARY_PATH", u"Spelling never suggests"})
         QVERIFY2(line.text.simplified().contains(part), qPrintable(part.toString()));
     // Every line fits a terminal.
     for (QStringView helpLine : QStringView(line.text).split(u'\n'))

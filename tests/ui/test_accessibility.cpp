@@ -107,6 +107,8 @@ void TestAccessibility::initTestCase()
 {
     QVERIFY(m_data.isValid());
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+    // Small dictionaries that hold every word of the bodies typed here.
+    qputenv("SCRIVANT_DICTIONARY_PATH", SCRIVANT_TEST_DATA "/window-dictionaries");
 }
 
 void TestAccessibility::init()

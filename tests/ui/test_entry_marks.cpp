@@ -66,6 +66,8 @@ void TestEntryMarks::initTestCase()
     QVERIFY(m_home.isValid());
     // The window's recovery copies go to the temporary folder.
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(u"data"_s)));
+    // Small dictionaries that hold every word of the bodies typed here.
+    qputenv("SCRIVANT_DICTIONARY_PATH", SCRIVANT_TEST_DATA "/window-dictionaries");
 }
 
 void TestEntryMarks::init()

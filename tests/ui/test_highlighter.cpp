@@ -1,4 +1,5 @@
 #include "markup/MarkerScanner.h"
+#include "spelling/Spelling.h"
 #include "ui/MarkupHighlighter.h"
 
 #include <QList>
@@ -41,14 +42,42 @@ QList<QList<QTextLayout::FormatRange>> formatsOf(const QTextDocument &document)
     return formats;
 }
 
-// The formats that a document holding text gets when it is coloured afresh.
-QList<QList<QTextLayout::FormatRange>> freshFormats(const QString &text)
+// A small English dictionary of the words the tests' bodies are made of.
+std::shared_ptr<const LanguageDictionary> testDictionary()
+{
+    static const std::shared_ptr<const LanguageDictionary> dictionary = LanguageDictionary::load(
+        Language::English, {{QStringLiteral(SCRIVANT_TEST_DATA "/window-dictionaries")}, {}});
+    return dictionary;
+}
+
+// The formats that a document holding text gets when it is coloured afresh,
+// with the dictionary's spelling when there is one.
+QList<QList<QTextLayout::FormatRange>>
+freshFormats(const QString &text,
+             const std::shared_ptr<const LanguageDictionary> &dictionary = nullptr)
 {
     QTextDocument document;
     document.documentLayout();
     MarkupHighlighter highlighter(&document);
+    highlighter.setDictionary(dictionary);
     document.setPlainText(text);
     return formatsOf(document);
+}
+
+// The characters of text that carry an underline of that colour, as a
+// string of the same length: '~' under them, ' ' elsewhere.
+QString underlinedIn(const QTextDocument &document, const QColor &colour)
+{
+    QString marks;
+    for (int position = 0; position < document.characterCount() - 1; ++position) {
+        const QTextCharFormat format = formatAt(document, position);
+        const bool underlined = format.underlineStyle() == QTextCharFormat::SpellCheckUnderline &&
+                                format.underlineColor() == colour;
+        marks += document.characterAt(position) == QChar::ParagraphSeparator ? u'\n'
+                 : underlined                                                ? u'~'
+                                                                             : u' ';
+    }
+    return marks;
 }
 
 // Turns the document's text into wanted with one replacement of the stretch
@@ -130,6 +159,10 @@ private slots:
     void faultyColourMarkerIsAnErrorWithReason();
     void scannerFaultIsUnderlinedWithItsMessage_data();
     void scannerFaultIsUnderlinedWithItsMessage();
+    void faultUnderlineDependsOnTheTextAfterIt();
+    void misspeltWordsAreUnderlined_data();
+    void misspeltWordsAreUnderlined();
+    void noSpellingWithoutADictionary();
     void toolTipOutsideFaultyMarkersIsEmpty();
     void markerAtEndOfBlockStopsThere();
     void highlightingLeavesTextAndHistoryAlone();
@@ -295,9 +328,12 @@ void TestHighlighter::faultyColourMarkerIsAnErrorWithReason_data()
         << u"Red component \"1234\" is not a number from 0 to 255\n"
            u"Green component is empty: it must be a number from 0 to 255\n"
            u"Blue component \"0,0\" is not a number from 0 to 255"_s;
-    QTest::newRow("being typed") << u"ab\\n<dc=12"_s
-                                 << u"Green component is empty: it must be a number from 0 to 255\n"
-                                    u"Blue component is empty: it must be a number from 0 to 255"_s;
+    QTest::newRow("being typed")
+        << u"ab\\n<dc=12"_s
+        << u"Green component is empty: it must be a number from 0 to 255\n"
+           u"Blue component is empty: it must be a number from 0 to 255\n"
+           u"\"\\n<dc=12\" is not closed by \">\\n\": it swallows nothing only because the body "
+           u"ends there."_s;
 }
 
 void TestHighlighter::faultyColourMarkerIsAnErrorWithReason()
@@ -333,6 +369,14 @@ void TestHighlighter::scannerFaultIsUnderlinedWithItsMessage_data()
         << u"ab\\n<font=Papyrus14>\\ncd"_s << 2 << 20 << MarkerChecks::FileMarkerInBody.toString();
     QTest::newRow("marker that swallows text")
         << u"ab\\nXjlYZcd"_s << 2 << 8 << MarkerChecks::SwallowingMarker.toString();
+    QTest::newRow("keyword that is no marker")
+        << u"ab\\n<bx>\\ncd"_s << 2 << 8 << MarkerChecks::UnknownMarker.toString();
+    QTest::newRow("keyword that is no marker, never closed")
+        << u"ab\\n<bx cd"_s << 2 << 5 << MarkerChecks::UnknownMarker.toString();
+    QTest::newRow("colour marker that swallows text")
+        << u"ab\\n<dc=1,2,3>xyz"_s << 2 << 16 << MarkerChecks::UnclosedColour.toString();
+    QTest::newRow("colour marker cut short at the end")
+        << u"ab\\n<dc=1,2,3>"_s << 2 << 13 << MarkerChecks::UnclosedColour.toString();
 }
 
 void TestHighlighter::scannerFaultIsUnderlinedWithItsMessage()
@@ -361,6 +405,106 @@ void TestHighlighter::scannerFaultIsUnderlinedWithItsMessage()
     QCOMPARE(faults.size(), 1);
     QVERIFY(faults.first().startsWith(u"Character %1, "_s.arg(start + 1)));
     QVERIFY(faults.first().endsWith(message));
+}
+
+void TestHighlighter::faultUnderlineDependsOnTheTextAfterIt()
+{
+    // An unknown keyword reaches to its close when one follows: typing the
+    // close far behind it, past many words, moves its underline's end.
+    const QString words = QString(u"plain words "_s).repeated(30);
+    m_document->setPlainText(u"\\n<jl>\\n\\n<bx "_s + words + u"\\nend"_s);
+    const int keyword = 8;
+    const int close = int(m_document->toPlainText().indexOf(u"\\nend"_s));
+    const QColor error = formatAt(*m_document, keyword).underlineColor();
+    QCOMPARE(formatAt(*m_document, keyword + 4).underlineStyle(),
+             QTextCharFormat::SpellCheckUnderline);
+    QCOMPARE(formatAt(*m_document, keyword + 6).underlineStyle(), QTextCharFormat::NoUnderline);
+
+    QTextCursor cursor(m_document.get());
+    cursor.setPosition(close);
+    cursor.insertText(u">"_s);
+    for (int position = keyword; position < close + 3; ++position)
+        QVERIFY2(formatAt(*m_document, position).underlineColor() == error,
+                 qPrintable(u"position %1"_s.arg(position)));
+    QVERIFY(m_highlighter->toolTipAt(keyword + 100).contains(u"is no marker"_s));
+}
+
+void TestHighlighter::misspeltWordsAreUnderlined_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("misspelt");
+
+    QTest::newRow("words") << u"the keep stnads on a hil"_s << u"         ~~~~~~      ~~~"_s;
+    QTest::newRow("next to markers")
+        << u"\\n<jl>\\nwrod\\n<br>\\nthe"_s << u"        ~~~~           "_s;
+    QTest::newRow("marker keywords and colour components are no words")
+        << u"\\n<dc=255,128,0>\\ndark\\n<jc>\\n\\n<p>\\n"_s << QString(37, u' ');
+    QTest::newRow("a word in a fault is the fault's")
+        << u"a \\n<qwx zzz>\\n hill"_s << QString(20, u' ');
+    QTest::newRow("each paragraph") << u"the kep\nhill drak"_s << u"    ~~~\n     ~~~~"_s;
+}
+
+void TestHighlighter::misspeltWordsAreUnderlined()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, misspelt);
+    QCOMPARE(misspelt.size(), text.size());
+
+    QVERIFY(testDictionary()->isAvailable());
+    m_highlighter->setDictionary(testDictionary());
+    // The colours of a misspelt word, of an error and of a warning.
+    m_document->setPlainText(u"kep \\n<JL>\\n\\n<dc=1,2,3>"_s);
+    const QColor spelling = formatAt(*m_document, 0).underlineColor();
+    const QColor error = formatAt(*m_document, 4).underlineColor();
+    const QColor warning = formatAt(*m_document, 12).underlineColor();
+    QCOMPARE(formatAt(*m_document, 12).underlineStyle(), QTextCharFormat::SpellCheckUnderline);
+    QVERIFY(spelling != error && spelling != warning && error != warning);
+
+    m_document->setPlainText(text);
+    QCOMPARE(underlinedIn(*m_document, spelling), misspelt);
+    // Each misspelt word is told in the description, where it starts.
+    QStringList told;
+    for (qsizetype at = misspelt.indexOf(u'~'); at >= 0;) {
+        qsizetype end = at;
+        while (end < misspelt.size() && misspelt[end] == u'~')
+            ++end;
+        const QString word = text.sliced(at, end - at);
+        told.append(
+            u"Character %1, \"%2\": \"%2\" is not in the English dictionary."_s.arg(at + 1).arg(
+                word));
+        at = misspelt.indexOf(u'~', end);
+    }
+    QCOMPARE(m_highlighter->faults().filter(u"dictionary"_s), told);
+    for (int position = 0; position < text.size(); ++position) {
+        // Under or just behind a misspelt word, it is that word.
+        const std::optional<MarkupHighlighter::Word> word = m_highlighter->misspeltWordAt(position);
+        const bool under = misspelt[position] == u'~';
+        const bool behind = position > 0 && misspelt[position - 1] == u'~';
+        QVERIFY2(bool(word) == (under || behind), qPrintable(u"position %1"_s.arg(position)));
+        if (!word)
+            continue;
+        QVERIFY(word->position <= position && position <= word->position + word->length);
+        QCOMPARE(word->text, text.sliced(word->position, word->length));
+        QCOMPARE(misspelt.sliced(word->position, word->length), QString(word->length, u'~'));
+        QCOMPARE(m_highlighter->toolTipAt(position).contains(u"not in the English dictionary"_s),
+                 under);
+    }
+}
+
+void TestHighlighter::noSpellingWithoutADictionary()
+{
+    m_document->setPlainText(u"the kep stnads"_s);
+    QCOMPARE(formatAt(*m_document, 5).underlineStyle(), QTextCharFormat::NoUnderline);
+    QVERIFY(!m_highlighter->misspeltWordAt(5));
+
+    m_highlighter->setDictionary(testDictionary());
+    QCOMPARE(formatAt(*m_document, 5).underlineStyle(), QTextCharFormat::SpellCheckUnderline);
+    QCOMPARE(m_highlighter->misspeltWordAt(5)->text, u"kep"_s);
+
+    // A dictionary that did not load spells nothing.
+    m_highlighter->setDictionary(LanguageDictionary::load(Language::English, {{}, {}}));
+    QVERIFY(!m_highlighter->dictionary());
+    QCOMPARE(formatAt(*m_document, 5).underlineStyle(), QTextCharFormat::NoUnderline);
 }
 
 void TestHighlighter::toolTipOutsideFaultyMarkersIsEmpty()
@@ -396,7 +540,9 @@ void TestHighlighter::markerAtEndOfBlockStopsThere()
     QVERIFY(isMarked(*m_document, third.position() + third.length() - 2));
     QCOMPARE(m_highlighter->toolTipAt(third.position()),
              u"Green component is empty: it must be a number from 0 to 255\n"
-             u"Blue component is empty: it must be a number from 0 to 255"_s);
+             u"Blue component is empty: it must be a number from 0 to 255\n"
+             u"\"\\n<dc=5,\" is not closed by \">\\n\": it swallows nothing only because the "
+             u"body ends there."_s);
 }
 
 void TestHighlighter::highlightingLeavesTextAndHistoryAlone()
@@ -423,7 +569,10 @@ void TestHighlighter::typingRecoloursOnlyItsBlock()
         m_document->firstBlock().layout()->formats();
     const QList<QTextLayout::FormatRange> lastBefore = m_document->lastBlock().layout()->formats();
     const QTextBlock middle = m_document->findBlockByNumber(1);
-    QVERIFY(middle.layout()->formats().isEmpty());
+    // "\\n<j" is no marker yet: underlined as one, not coloured.
+    QVERIFY(!isMarked(*m_document, middle.position()));
+    QCOMPARE(formatAt(*m_document, middle.position()).underlineStyle(),
+             QTextCharFormat::SpellCheckUnderline);
     counting.coloured.clear();
 
     // Completes the marker "\n<jc" in the middle block.
@@ -476,6 +625,17 @@ void TestHighlighter::editColoursAsAFreshText_data()
     QTest::newRow("marker deleted")
         << body << QString(body).remove(marker, body.indexOf(u"word"_s, marker) - marker);
     QTest::newRow("marker pasted") << body << QString(body).insert(middle, u"\\n<pb>\\n"_s);
+    const QString words = QString(u"plain words "_s).repeated(30);
+    QTest::newRow("keyword closed far after it")
+        << body + u"\\n<bx "_s + words + u"\\nend"_s + body
+        << body + u"\\n<bx "_s + words + u">\\nend"_s + body;
+    QTest::newRow("keyword no longer closed far after it")
+        << body + u"\\n<bx "_s + words + u">\\nend"_s + body
+        << body + u"\\n<bx "_s + words + u"\\nend"_s + body;
+    QTest::newRow("misspelt word typed") << body << QString(body).insert(middle + 2, u"zq"_s);
+    QTest::newRow("misspelt word corrected")
+        << QString(body).insert(middle, u"wrod "_s) << QString(body).insert(middle, u"word "_s);
+    QTest::newRow("word joined to a marker") << body << QString(body).remove(middle + 4, 1);
     QTest::newRow("key at the start") << body << u"x"_s + body;
     QTest::newRow("key at the end") << body << body + u"\\"_s;
     QTest::newRow("all replaced") << body << markedWords(7);
@@ -489,11 +649,15 @@ void TestHighlighter::editColoursAsAFreshText()
     QFETCH(QString, before);
     QFETCH(QString, after);
 
-    m_document->setPlainText(before);
-    QCOMPARE(formatsOf(*m_document), freshFormats(before));
-    editInto(*m_document, after);
-    QCOMPARE(m_document->toPlainText(), after);
-    QCOMPARE(formatsOf(*m_document), freshFormats(after));
+    // Without spelling, and with it.
+    for (const auto &dictionary : {std::shared_ptr<const LanguageDictionary>(), testDictionary()}) {
+        m_highlighter->setDictionary(dictionary);
+        m_document->setPlainText(before);
+        QCOMPARE(formatsOf(*m_document), freshFormats(before, dictionary));
+        editInto(*m_document, after);
+        QCOMPARE(m_document->toPlainText(), after);
+        QCOMPARE(formatsOf(*m_document), freshFormats(after, dictionary));
+    }
 }
 
 void TestHighlighter::keysColourAsAFreshText()
