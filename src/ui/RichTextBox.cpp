@@ -307,14 +307,24 @@ void RichTextBox::stepHistory(bool redo)
     if (isReadOnly() || !(redo ? document()->isRedoAvailable() : document()->isUndoAvailable()))
         return;
     m_lastChangeEnd = -1;
-    // The state that the step brings back had its separators in step.
+    // Separators that followed a typed key stand in a step of their own
+    // (the document never groups a key with what comes after it): a state
+    // with its separators out of step is no state the writer saw, and the
+    // step goes on through it.
     m_steppingHistory = true;
-    if (redo)
-        document()->redo();
-    else
-        document()->undo();
+    do {
+        if (redo)
+            document()->redo();
+        else
+            document()->undo();
+    } while (!followBreaks(false) &&
+             (redo ? document()->isRedoAvailable() : document()->isUndoAvailable()));
     m_steppingHistory = false;
-    m_dirtyFrom = -1;
+    followBreaks();
+    if (m_textChanged) {
+        m_textChanged = false;
+        emit Change(m_index);
+    }
     // The document puts a caret that it moves itself at the start of the
     // text after undoing a command's write; typing would land there.
     if (m_lastChangeEnd >= 0)
@@ -589,18 +599,19 @@ void RichTextBox::keepBlockFormat(QTextCursor &cursor, const QTextBlock &block)
     cursor.setBlockFormat(wanted);
 }
 
-void RichTextBox::followBreaks()
+bool RichTextBox::followBreaks(bool edit)
 {
     if (m_dirtyFrom < 0)
-        return;
+        return true;
     const qsizetype dirtyFrom = std::clamp<qsizetype>(m_dirtyFrom, 0, m_text.size());
     const qsizetype dirtyTo = std::clamp<qsizetype>(m_dirtyTo, dirtyFrom, m_text.size());
-    m_dirtyFrom = m_dirtyTo = -1;
 
-    // A break marker that ends at or before the stretch is as it was, and so
-    // is the walk of the markers up to its end. From a break marker at or
-    // past the stretch's end that was one before, the walk is as it was too.
-    const auto kept = std::upper_bound(m_breaks.cbegin(), m_breaks.cend(), dirtyFrom);
+    // A break marker that ends before the stretch is as it was, and so is the
+    // walk of the markers up to its end; one that ends where the stretch
+    // begins may have been cut short by the end of the text. From a break
+    // marker at or past the stretch's end that was one before, the walk is as
+    // it was too.
+    const auto kept = std::lower_bound(m_breaks.cbegin(), m_breaks.cend(), dirtyFrom);
     const qsizetype walkFrom = kept == m_breaks.cbegin() ? 0 : *(kept - 1);
     QList<qsizetype> wanted;
     qsizetype walkTo = m_text.size();
@@ -638,8 +649,13 @@ void RichTextBox::followBreaks()
         if (block == toBlock)
             break;
     }
-    if (same && formatsKept)
-        return;
+    if (same && formatsKept) {
+        m_dirtyFrom = m_dirtyTo = -1;
+        return true;
+    }
+    if (!edit)
+        return false;
+    m_dirtyFrom = m_dirtyTo = -1;
 
     m_editingBreaks = true;
     QTextCursor cursor(document());
@@ -680,6 +696,7 @@ void RichTextBox::followBreaks()
     cursor.endEditBlock();
     m_editingBreaks = false;
     onCursorPositionChanged();
+    return false;
 }
 
 void RichTextBox::onCursorPositionChanged()
@@ -763,12 +780,9 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
 
 void RichTextBox::onContentsChanged()
 {
-    if (m_editingBreaks)
+    if (m_editingBreaks || m_steppingHistory)
         return;
-    if (m_steppingHistory)
-        m_dirtyFrom = -1;
-    else
-        followBreaks();
+    followBreaks();
     if (!m_textChanged)
         return;
     m_textChanged = false;

@@ -129,8 +129,9 @@ private:
     // Inserts text at cursor, each CR as a paragraph break of the text.
     void insertMarkup(QTextCursor &cursor, QStringView text);
     // Puts the separators in step with the markers around the stretch that
-    // the last changes touched, in the same undo step as those changes.
-    void followBreaks();
+    // the last changes touched, joined to the undo step of those changes;
+    // with edit false, only tells. Whether they were in step already.
+    bool followBreaks(bool edit = true);
     // The block format that block should have by what it begins after.
     void keepBlockFormat(QTextCursor &cursor, const QTextBlock &block);
     // Whether a separator stands at the document position.
