@@ -6,6 +6,8 @@
 //                      date and its layout finished;
 //   BM_RefreshEmptied  a refresh into an emptied preview box, as after
 //                      loading: the whole rendering written and laid out;
+//   BM_WriteBody       a whole body written into an emptied editing box and
+//                      laid out, as loading does;
 //   BM_TypeKey         a key typed into an editing box, its preview following
 //                      through the window's refresh (second argument 1: with
 //                      the window's highlighting);
@@ -150,6 +152,22 @@ void BM_RefreshEmptied(benchmark::State &state)
         state.ResumeTiming();
         refreshPreview(boxes.editing, boxes.preview);
         layOut(boxes.preview);
+    }
+}
+
+// A whole body written into an emptied editing box, as loading does, until
+// the box is laid out: its lines and their separators with it.
+void BM_WriteBody(benchmark::State &state)
+{
+    PreviewPair boxes;
+    const QString body = workload(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        boxes.editing.setText(QString());
+        layOut(boxes.editing);
+        state.ResumeTiming();
+        boxes.editing.setText(body);
+        layOut(boxes.editing);
     }
 }
 
@@ -370,6 +388,11 @@ BENCHMARK(BM_RefreshEmptied)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
+BENCHMARK(BM_WriteBody)
+    ->Arg(BodyLength)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_TypeKey)
     ->Args({BodyLength, 0})
     ->Args({BodyLength, 1})

@@ -110,6 +110,9 @@ bool breaksLine(MarkerKind kind)
 // only shows where a marker breaks it: the two read apart at a glance.
 constexpr qreal ParagraphGap = 5.0;
 
+// A write at least this long has its lines broken as it goes in.
+constexpr qsizetype LongWrite = 512;
+
 QTextBlockFormat lineFormat(QTextBlockFormat format, bool afterBreak, bool first)
 {
     if (afterBreak) {
@@ -202,16 +205,26 @@ void RichTextBox::setText(const QString &text)
     cursor.setPosition(std::max(cursor.position(), int(end + (before - m_breaks.cbegin()))),
                        QTextCursor::KeepAnchor);
     const QString inserted = wanted.sliced(change.start, change.inserted);
+    // A long stretch, as a load writes, goes in with its lines already
+    // broken, rather than each separator added after it in an edit of its own.
+    QList<qsizetype> lines;
+    if (m_showsBreaks && inserted.size() >= LongWrite) {
+        for (const ScannedMarker &marker : bodyMarkers(wanted)) {
+            const qsizetype at = marker.end() - change.start;
+            if (breaksLine(marker.kind) && at > 0 && at < inserted.size())
+                lines.append(at);
+        }
+    }
     if (inserted.isEmpty() || !document()->isUndoRedoEnabled()) {
         cursor.removeSelectedText();
-        insertMarkup(cursor, inserted);
+        insertMarkup(cursor, inserted, lines);
     } else {
         // The document merges typing that follows an insertion into the
         // insertion's undo step, so that one undo would take away a marker
         // and what was typed behind it. A step that ends in a removal is
         // never merged into: the write takes one character too many back.
         cursor.removeSelectedText();
-        insertMarkup(cursor, inserted + u' ');
+        insertMarkup(cursor, inserted + u' ', lines);
         cursor.deletePreviousChar();
     }
     cursor.endEditBlock();
@@ -572,14 +585,29 @@ void RichTextBox::readWholeDocument()
     }
 }
 
-void RichTextBox::insertMarkup(QTextCursor &cursor, QStringView text)
+void RichTextBox::insertMarkup(QTextCursor &cursor, QStringView text, const QList<qsizetype> &lines)
 {
     // A CR inserted as text would start a block with the format of the one it
     // splits, which may be a line's after a separator.
+    qsizetype line = 0;
+    qsizetype paragraph = -1;
     for (qsizetype from = 0;;) {
-        const qsizetype at = text.indexOf(ParagraphBreak, from);
-        cursor.insertText(text.sliced(from, (at < 0 ? text.size() : at) - from).toString());
-        if (at < 0)
+        if (paragraph < from) {
+            paragraph = text.indexOf(ParagraphBreak, from);
+            if (paragraph < 0)
+                paragraph = text.size();
+        }
+        qsizetype at = paragraph;
+        const bool breaksHere = line < lines.size() && lines[line] <= at;
+        if (breaksHere)
+            at = lines[line++];
+        cursor.insertText(text.sliced(from, at - from).toString());
+        if (breaksHere) {
+            cursor.insertBlock(lineFormat(cursor.blockFormat(), true, false));
+            from = at;
+            continue;
+        }
+        if (at == text.size())
             break;
         cursor.insertBlock(lineFormat(cursor.blockFormat(), false, false));
         from = at + 1;

@@ -126,8 +126,9 @@ private:
     // Reads text and separators again from the whole document, for a change
     // that the document reported out of step with what the box tracks.
     void readWholeDocument();
-    // Inserts text at cursor, each CR as a paragraph break of the text.
-    void insertMarkup(QTextCursor &cursor, QStringView text);
+    // Inserts text at cursor, each CR as a paragraph break of the text, and a
+    // separator before each offset of lines.
+    void insertMarkup(QTextCursor &cursor, QStringView text, const QList<qsizetype> &lines = {});
     // Puts the separators in step with the markers around the stretch that
     // the last changes touched, joined to the undo step of those changes;
     // with edit false, only tells. Whether they were in step already.
