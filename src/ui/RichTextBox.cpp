@@ -207,11 +207,14 @@ void RichTextBox::setText(const QString &text)
     const QString inserted = wanted.sliced(change.start, change.inserted);
     // A long stretch, as a load writes, goes in with its lines already
     // broken, rather than each separator added after it in an edit of its own.
+    // A separator that already follows the replaced stretch stays.
     QList<qsizetype> lines;
     if (m_showsBreaks && inserted.size() >= LongWrite) {
+        const bool endKept = before != m_breaks.cend() && *before == end;
         for (const ScannedMarker &marker : bodyMarkers(wanted)) {
             const qsizetype at = marker.end() - change.start;
-            if (breaksLine(marker.kind) && at > 0 && at < inserted.size())
+            if (breaksLine(marker.kind) && at > 0 &&
+                (at < inserted.size() || (at == inserted.size() && !endKept)))
                 lines.append(at);
         }
     }
