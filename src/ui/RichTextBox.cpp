@@ -210,7 +210,7 @@ void RichTextBox::setText(const QString &text)
     // A separator that already follows the replaced stretch stays.
     QList<qsizetype> lines;
     if (m_showsBreaks && inserted.size() >= LongWrite) {
-        const bool endKept = before != m_breaks.cend() && *before == end;
+        const bool endKept = change.removed > 0 && before != m_breaks.cend() && *before == end;
         for (const ScannedMarker &marker : bodyMarkers(wanted)) {
             const qsizetype at = marker.end() - change.start;
             if (breaksLine(marker.kind) && at > 0 &&

@@ -87,6 +87,8 @@ private slots:
     void selectionAndClipboard();
     void caretCrossesSeparators_data();
     void caretCrossesSeparators();
+    void longWrites_data();
+    void longWrites();
     void mappingBothWays();
     void previewBoxShowsNoLines();
     void randomEditsEqualAFreshBox();
@@ -366,6 +368,53 @@ void TestVisualBreaks::caretCrossesSeparators()
     // Never between the marker's end and its separator.
     QCOMPARE(box.textCursor().position(), box.documentPosition(moved));
     QVERIFY(box.textCursor().position() != 10);
+}
+
+void TestVisualBreaks::longWrites_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("text");
+
+    const QString words = u"the keep stands on a hill \\n<jl>\\n dark and silent. "_s.repeated(12);
+    const QString lines = (words + u"\\n<br>\\n"_s).repeated(3);
+    QTest::newRow("into an empty box, ending in a marker") << QString() << lines;
+    QTest::newRow("into an empty box, ending in text") << QString() << lines + u"last"_s;
+    QTest::newRow("before a line that stays")
+        << u"a\\n<br>\\nz"_s << u"a"_s + lines + u"\\n<br>\\nz"_s;
+    QTest::newRow("replacing up to a line that stays")
+        << u"a\\n<br>\\nbcd\\n<br>\\nz"_s << u"a"_s + lines + u"\\n<br>\\nz"_s;
+    QTest::newRow("ending where a line began")
+        << u"a\\n<br>\\nz"_s << u"a\\n<br>\\n"_s + lines + u"z"_s;
+    QTest::newRow("over the lines of the text before") << lines + lines << lines + u"\\n<p>\\n"_s;
+}
+
+// A long write goes in with its lines already broken: they are those that
+// the same text typed in short writes gets, each line-break marker ending a
+// line.
+void TestVisualBreaks::longWrites()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, text);
+    RichTextBox box(0);
+    box.setText(before);
+    box.setText(text);
+    QCOMPARE(box.Text(), text);
+    QString expected = blocksOf(box);
+    expected.replace(u'|', QString());
+    QCOMPARE(expected, text);
+
+    RichTextBox typed(0);
+    for (qsizetype at = 0; at < text.size(); at += 100)
+        typed.setText(text.first(std::min(at + 100, text.size())));
+    QCOMPARE(blocksOf(box), blocksOf(typed));
+    QString lined = text;
+    lined.replace(u"\\n<br>\\n"_s, u"\\n<br>\\n|"_s);
+    lined.replace(u"\\n<p>\\n"_s, u"\\n<p>\\n|"_s);
+    QCOMPARE(blocksOf(box), lined);
+
+    box.undoStep();
+    QCOMPARE(box.Text(), before);
+    QCOMPARE(blocksOf(box), freshBlocksOf(before));
 }
 
 void TestVisualBreaks::mappingBothWays()
