@@ -68,6 +68,8 @@ public:
     const PreviewRendering *shownRendering() const;
     void setShownRendering(PreviewRendering rendering);
 
+    // Whether the box shows its text in lines (the editing boxes do).
+    bool showsLines() const { return m_showsBreaks; }
     // The offset in Text of a position in the document: the separators
     // before it are not counted.
     qsizetype textOffset(int position) const;

@@ -6,7 +6,9 @@
 #include "markup/MarkupEdit.h"
 #include "ui/RichTextBox.h"
 #include "ui/VisualBreaks.h"
+#include "ui/WindowAccessible.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -91,6 +93,7 @@ private slots:
     void longWrites();
     void mappingBothWays();
     void previewBoxShowsNoLines();
+    void screenReaderReadsTheMarkup();
     void randomEditsEqualAFreshBox();
 };
 
@@ -442,6 +445,40 @@ void TestVisualBreaks::previewBoxShowsNoLines()
     QCOMPARE(preview.document()->blockCount(), 1);
     QVERIFY(preview.visualBreaks().isEmpty());
     QCOMPARE(preview.Text(), u"a\\n<br>\\nb"_s);
+}
+
+// A screen reader reads and writes the markup in offsets of the text; the
+// lines' separators are not there for it.
+void TestVisualBreaks::screenReaderReadsTheMarkup()
+{
+    installWindowAccessible();
+    RichTextBox box(0);
+    box.show();
+    box.setText(u"ab\\n<br>\\ncd\re"_s);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&box);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Value), u"ab\\n<br>\\ncd\ne"_s);
+    QAccessibleTextInterface *text = accessible->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 14);
+    QCOMPARE(text->text(9, 12), u"ncd"_s);
+    box.setSelStart(10);
+    QCOMPARE(text->cursorPosition(), 10);
+    text->setSelection(0, 1, 11);
+    QCOMPARE(box.SelStart(), qsizetype(1));
+    QCOMPARE(box.SelLength(), qsizetype(10));
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 1);
+    QCOMPARE(end, 11);
+    QCOMPARE(text->offsetAtPoint(text->characterRect(11).center()), 11);
+
+    QAccessibleEditableTextInterface *editable = accessible->editableTextInterface();
+    QVERIFY(editable);
+    editable->replaceText(10, 12, u"\\n<p>\\n"_s);
+    QCOMPARE(box.Text(), u"ab\\n<br>\\n\\n<p>\\n\re"_s);
+    QCOMPARE(blocksOf(box), u"ab\\n<br>\\n|\\n<p>\\n|^e"_s);
 }
 
 // Edits of every kind at random places, with a model of the text: after
