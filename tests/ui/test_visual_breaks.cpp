@@ -11,6 +11,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QTest>
@@ -87,6 +89,7 @@ private slots:
     void enterRules();
     void selectionAndClipboard_data();
     void selectionAndClipboard();
+    void dropGoesInAsMarkup();
     void caretCrossesSeparators_data();
     void caretCrossesSeparators();
     void longWrites_data();
@@ -337,6 +340,37 @@ void TestVisualBreaks::selectionAndClipboard()
     box.paste();
     QCOMPARE(box.Text(), text);
     QCOMPARE(blocksOf(box), freshBlocksOf(text));
+}
+
+// Text dropped at the start of a line goes into the text there, its markers
+// breaking lines like typed ones.
+void TestVisualBreaks::dropGoesInAsMarkup()
+{
+    RichTextBox box(0);
+    box.resize(400, 200);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setText(u"ab\\n<br>\\ncd"_s);
+    QTextCursor at = box.textCursor();
+    at.setPosition(box.documentPosition(10));
+    const QPoint point = box.cursorRect(at).center();
+    QCOMPARE(box.textOffset(box.cursorForPosition(point).position()), qsizetype(10));
+
+    QMimeData data;
+    data.setText(u"x\\n<p>\\n"_s);
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &enter);
+    QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &move);
+    QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &drop);
+
+    QCOMPARE(box.Text(), u"ab\\n<br>\\nx\\n<p>\\ncd"_s);
+    QCOMPARE(blocksOf(box), u"ab\\n<br>\\n|x\\n<p>\\n|cd"_s);
+    QCOMPARE(box.SelStart(), qsizetype(18));
+    box.undoStep();
+    QCOMPARE(box.Text(), u"ab\\n<br>\\ncd"_s);
+    QCOMPARE(blocksOf(box), u"ab\\n<br>\\n|cd"_s);
 }
 
 void TestVisualBreaks::caretCrossesSeparators_data()
