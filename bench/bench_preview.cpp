@@ -4,6 +4,8 @@
 //   BM_Refresh         a refresh after a key typed into the editing text: the
 //                      whole text rendered, the preview box brought up to
 //                      date and its layout finished;
+//   BM_WriteBody       a whole body written into an emptied editing box and
+//                      laid out, as loading does;
 //   BM_TypeKey         a key typed into an editing box, its preview following
 //                      through the window's refresh (second argument 1: with
 //                      the window's highlighting);
@@ -89,6 +91,22 @@ void BM_Refresh(benchmark::State &state)
         refreshPreview(before ? boxes.editing : typed, boxes.preview);
         layOut(boxes.preview);
         before = !before;
+    }
+}
+
+// A whole body written into an emptied editing box, as loading does, until
+// the box is laid out: its lines and their separators with it.
+void BM_WriteBody(benchmark::State &state)
+{
+    PreviewPair boxes;
+    const QString body = workload(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        boxes.editing.setText(QString());
+        layOut(boxes.editing);
+        state.ResumeTiming();
+        boxes.editing.setText(body);
+        layOut(boxes.editing);
     }
 }
 
@@ -238,6 +256,11 @@ BENCHMARK(BM_Refresh)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly();
+BENCHMARK(BM_WriteBody)
+    ->Arg(BodyLength)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_TypeKey)
     ->Args({BodyLength, 0})
     ->Args({BodyLength, 1})

@@ -14,7 +14,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QTextCursor>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -281,8 +280,8 @@ TextSpan FindDialog::selectionIn(Field field) const
             return {title->cursorPosition(), 0};
         return {title->selectionStart(), title->selectionLength()};
     }
-    const QTextCursor cursor = m_bodies[at]->textCursor();
-    return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    const RichTextBox *body = m_bodies[at];
+    return {body->SelStart(), body->SelLength()};
 }
 
 void FindDialog::select(Field field, TextSpan span)

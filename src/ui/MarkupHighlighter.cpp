@@ -5,6 +5,7 @@
 #include "markup/MatchMarker.h"
 #include "preview/PreviewChange.h"
 #include "spelling/Spelling.h"
+#include "ui/VisualBreaks.h"
 
 #include <QColor>
 #include <QList>
@@ -535,14 +536,18 @@ QStringList MarkupHighlighter::faults() const
     QStringList faults;
     if (!document())
         return faults;
+    // The editing box's own line separators are no characters of the text.
+    int separators = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (VisualBreaks::beginsAfterBreak(block))
+            ++separators;
         const QString text = block.text();
         // Where each fault of the block starts, and its line; the colour
         // markers' and the scanner's faults told in one order of position.
         QList<std::pair<qsizetype, QString>> lines;
         const auto add = [&](qsizetype start, qsizetype end, const QString &reasons) {
             lines.append({start, tr("Character %1, \"%2\": %3")
-                                     .arg(block.position() + start + 1)
+                                     .arg(block.position() - separators + start + 1)
                                      .arg(text.sliced(start, end - start), reasons)});
         };
         // What the block was last coloured with, when that is its text now; a

@@ -1,11 +1,14 @@
 #include "ui/RichTextBox.h"
 
+#include "markup/MarkerScanner.h"
 #include "preview/PreviewChange.h"
+#include "ui/VisualBreaks.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -95,6 +98,36 @@ void keepShaping(QTextDocument &document, int from, int added)
     }
 }
 
+// The markers that the preview turns into line breaks, which the editing box
+// shows a line break after.
+bool breaksLine(MarkerKind kind)
+{
+    return kind == MarkerKind::LineBreak || kind == MarkerKind::Paragraph ||
+           kind == MarkerKind::PageBreak;
+}
+
+// A little space above each paragraph of the text, and none above a line that
+// only shows where a marker breaks it: the two read apart at a glance.
+constexpr qreal ParagraphGap = 5.0;
+
+// A write at least this long has its lines broken as it goes in.
+constexpr qsizetype LongWrite = 512;
+
+QTextBlockFormat lineFormat(QTextBlockFormat format, bool afterBreak, bool first)
+{
+    if (afterBreak) {
+        format.setProperty(VisualBreaks::BreakProperty, true);
+        format.clearProperty(QTextFormat::BlockTopMargin);
+    } else {
+        format.clearProperty(VisualBreaks::BreakProperty);
+        if (first)
+            format.clearProperty(QTextFormat::BlockTopMargin);
+        else
+            format.setTopMargin(ParagraphGap);
+    }
+    return format;
+}
+
 } // namespace
 
 RichTextBox::RichTextBox(int index, QWidget *parent) : QTextEdit(parent), m_index(index)
@@ -109,15 +142,41 @@ RichTextBox::RichTextBox(int index, QWidget *parent) : QTextEdit(parent), m_inde
     document()->setDefaultTextOption(option);
     if (m_index >= FirstPreviewIndex)
         document()->setUndoRedoEnabled(false);
+    m_showsBreaks = m_index < FirstPreviewIndex;
     connect(document(), &QTextDocument::contentsChange, this, &RichTextBox::onContentsChange);
     connect(document(), &QTextDocument::contentsChanged, this, &RichTextBox::onContentsChanged);
+    if (m_showsBreaks)
+        connect(this, &QTextEdit::cursorPositionChanged, this,
+                &RichTextBox::onCursorPositionChanged);
 }
 
-QString RichTextBox::Text() const
+qsizetype RichTextBox::textOffset(int position) const
 {
-    QString text = document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, ParagraphBreak);
-    return text;
+    // Separator i stands at m_breaks[i] + i, which grows with i.
+    qsizetype low = 0;
+    qsizetype high = m_breaks.size();
+    while (low < high) {
+        const qsizetype middle = (low + high) / 2;
+        if (m_breaks[middle] + middle < position)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return std::clamp<qsizetype>(position - low, 0, m_text.size());
+}
+
+int RichTextBox::documentPosition(qsizetype offset) const
+{
+    offset = std::clamp<qsizetype>(offset, 0, m_text.size());
+    const auto after = std::upper_bound(m_breaks.cbegin(), m_breaks.cend(), offset);
+    return int(offset + (after - m_breaks.cbegin()));
+}
+
+bool RichTextBox::isSeparatorAt(int position) const
+{
+    const qsizetype offset = textOffset(position);
+    const auto at = std::lower_bound(m_breaks.cbegin(), m_breaks.cend(), offset);
+    return at != m_breaks.cend() && *at == offset && *at + (at - m_breaks.cbegin()) == position;
 }
 
 bool RichTextBox::readsBackAsWritten(QStringView text)
@@ -130,7 +189,7 @@ void RichTextBox::setText(const QString &text)
     const QString wanted = withParagraphBreaks(text);
     // Only the middle that differs is replaced, so that the write is one small
     // undo step and the rest of the document keeps its layout and highlighting.
-    const PreviewChange change = textChangeBetween(Text(), wanted);
+    const PreviewChange change = textChangeBetween(m_text, wanted);
     if (change.removed == 0 && change.inserted == 0) {
         // A write is a change even when it leaves the text as it was.
         emit Change(m_index);
@@ -138,17 +197,37 @@ void RichTextBox::setText(const QString &text)
     }
     QTextCursor cursor(document());
     cursor.beginEditBlock();
-    cursor.setPosition(int(change.start));
-    cursor.setPosition(int(change.start + change.removed), QTextCursor::KeepAnchor);
+    // The separator that follows a marker ending where the change does stays
+    // (if the marker does), and so does the one at its start.
+    const qsizetype end = change.start + change.removed;
+    const auto before = std::lower_bound(m_breaks.cbegin(), m_breaks.cend(), end);
+    cursor.setPosition(documentPosition(change.start));
+    cursor.setPosition(std::max(cursor.position(), int(end + (before - m_breaks.cbegin()))),
+                       QTextCursor::KeepAnchor);
     const QString inserted = wanted.sliced(change.start, change.inserted);
+    // A long stretch, as a load writes, goes in with its lines already
+    // broken, rather than each separator added after it in an edit of its own.
+    // A separator that already follows the replaced stretch stays.
+    QList<qsizetype> lines;
+    if (m_showsBreaks && inserted.size() >= LongWrite) {
+        const bool endKept = change.removed > 0 && before != m_breaks.cend() && *before == end;
+        for (const ScannedMarker &marker : bodyMarkers(wanted)) {
+            const qsizetype at = marker.end() - change.start;
+            if (breaksLine(marker.kind) && at > 0 &&
+                (at < inserted.size() || (at == inserted.size() && !endKept)))
+                lines.append(at);
+        }
+    }
     if (inserted.isEmpty() || !document()->isUndoRedoEnabled()) {
-        cursor.insertText(inserted);
+        cursor.removeSelectedText();
+        insertMarkup(cursor, inserted, lines);
     } else {
         // The document merges typing that follows an insertion into the
         // insertion's undo step, so that one undo would take away a marker
         // and what was typed behind it. A step that ends in a removal is
         // never merged into: the write takes one character too many back.
-        cursor.insertText(inserted + u' ');
+        cursor.removeSelectedText();
+        insertMarkup(cursor, inserted + u' ', lines);
         cursor.deletePreviousChar();
     }
     cursor.endEditBlock();
@@ -156,26 +235,30 @@ void RichTextBox::setText(const QString &text)
 
 qsizetype RichTextBox::SelStart() const
 {
-    return textCursor().selectionStart();
+    return textOffset(textCursor().selectionStart());
 }
 
 void RichTextBox::setSelStart(qsizetype offset)
 {
     QTextCursor cursor = textCursor();
-    const qsizetype end = document()->characterCount() - 1;
-    cursor.setPosition(int(std::clamp<qsizetype>(offset, 0, end)));
+    cursor.setPosition(documentPosition(offset));
     setTextCursor(cursor);
+}
+
+qsizetype RichTextBox::SelLength() const
+{
+    const QTextCursor cursor = textCursor();
+    return textOffset(cursor.selectionEnd()) - textOffset(cursor.selectionStart());
 }
 
 void RichTextBox::setSelLength(qsizetype length)
 {
     QTextCursor cursor = textCursor();
-    const qsizetype start = cursor.selectionStart();
-    const qsizetype end = document()->characterCount() - 1;
-    cursor.setPosition(int(start));
-    cursor.setPosition(
-        int(std::clamp<qsizetype>(start + std::max<qsizetype>(length, 0), start, end)),
-        QTextCursor::KeepAnchor);
+    const qsizetype start = textOffset(cursor.selectionStart());
+    const qsizetype end =
+        std::clamp<qsizetype>(start + std::max<qsizetype>(length, 0), start, m_text.size());
+    cursor.setPosition(documentPosition(start));
+    cursor.setPosition(documentPosition(end), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
 }
 
@@ -240,10 +323,24 @@ void RichTextBox::stepHistory(bool redo)
     if (isReadOnly() || !(redo ? document()->isRedoAvailable() : document()->isUndoAvailable()))
         return;
     m_lastChangeEnd = -1;
-    if (redo)
-        document()->redo();
-    else
-        document()->undo();
+    // Separators that followed a typed key stand in a step of their own
+    // (the document never groups a key with what comes after it): a state
+    // with its separators out of step is no state the writer saw, and the
+    // step goes on through it.
+    m_steppingHistory = true;
+    do {
+        if (redo)
+            document()->redo();
+        else
+            document()->undo();
+    } while (!followBreaks(false) &&
+             (redo ? document()->isRedoAvailable() : document()->isUndoAvailable()));
+    m_steppingHistory = false;
+    followBreaks();
+    if (m_textChanged) {
+        m_textChanged = false;
+        emit Change(m_index);
+    }
     // The document puts a caret that it moves itself at the start of the
     // text after undoing a command's write; typing would land there.
     if (m_lastChangeEnd >= 0)
@@ -310,7 +407,8 @@ void RichTextBox::keyPressEvent(QKeyEvent *event)
     }
     const QString typed = event->text();
     if (typed.size() != 1 || isShortcut(*event)) {
-        QTextEdit::keyPressEvent(event);
+        if (!deleteAcrossSeparator(event))
+            QTextEdit::keyPressEvent(event);
         return;
     }
 
@@ -324,8 +422,21 @@ void RichTextBox::keyPressEvent(QKeyEvent *event)
     // Shift+Enter would start a line inside the paragraph; the box knows only
     // the CR that starts a new one.
     const bool shiftEnter = code == '\r' && (event->modifiers() & Qt::ShiftModifier);
+    if (code == '\r' && m_showsBreaks && !isReadOnly()) {
+        // A paragraph of the text, never a line after a separator.
+        QTextCursor cursor = textCursor();
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        insertMarkup(cursor, u"\r");
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
     if (code == original && !shiftEnter) {
-        QTextEdit::keyPressEvent(event);
+        if (!deleteAcrossSeparator(event))
+            QTextEdit::keyPressEvent(event);
         return;
     }
     QKeyEvent replaced(QEvent::KeyPress, keyTyping(code), Qt::NoModifier,
@@ -353,38 +464,361 @@ void RichTextBox::keepUnshaped()
 
 void RichTextBox::onContentsChange(int from, int removed, int added)
 {
+    // The box's own separator edits keep what it tracks in step themselves.
+    if (m_editingBreaks)
+        return;
     m_shownRendering.reset();
-    m_lastChangeEnd = qsizetype(from) + std::max(added, 0);
     // A preview box is not typed into: it keeps no more than it draws.
     if (m_index < FirstPreviewIndex)
         keepShaping(*document(), from, added);
 
     // The reported stretch may reach over the document's closing paragraph
     // end, which is no part of the text.
+    const qsizetype wasSize = m_text.size() + m_breaks.size();
     const qsizetype size = document()->characterCount() - 1;
-    const qsizetype start = std::clamp<qsizetype>(from, 0, m_text.size());
-    const qsizetype was = std::clamp<qsizetype>(removed, 0, m_text.size() - start);
+    const qsizetype start = std::clamp<qsizetype>(from, 0, wasSize);
+    const qsizetype was = std::clamp<qsizetype>(removed, 0, wasSize - start);
     const qsizetype now = std::clamp<qsizetype>(added, 0, size - start);
-    if (m_text.size() - was != size - now) {
-        const QString text = Text();
-        m_textChanged = m_textChanged || text != m_text;
-        m_text = text;
+    if (wasSize - was != size - now) {
+        readWholeDocument();
         return;
     }
 
+    // The stretch as text: each block separator in it is a CR of the text,
+    // or one of the box's own separators, which the block after it tells.
     QTextCursor cursor(document());
     cursor.setPosition(int(start));
     cursor.setPosition(int(start + now), QTextCursor::KeepAnchor);
     QString stretch = cursor.selectedText();
-    stretch.replace(QChar::ParagraphSeparator, ParagraphBreak);
-    if (QStringView(m_text).sliced(start, was) == stretch)
+    QList<qsizetype> found;
+    if (stretch.contains(QChar::ParagraphSeparator)) {
+        qsizetype kept = 0;
+        QTextBlock block = document()->findBlock(int(start));
+        for (qsizetype i = 0; i < stretch.size(); ++i) {
+            if (stretch[i] != QChar::ParagraphSeparator) {
+                stretch[kept++] = stretch[i];
+                continue;
+            }
+            const int position = int(start + i);
+            while (block.isValid() && block.position() <= position)
+                block = block.next();
+            if (m_showsBreaks && block.isValid() && VisualBreaks::beginsAfterBreak(block)) {
+                found.append(kept);
+                continue;
+            }
+            stretch[kept++] = ParagraphBreak;
+        }
+        stretch.truncate(kept);
+    }
+
+    // What the stretch was in the text, and the separators it held.
+    const qsizetype textStart = textOffset(int(start));
+    const qsizetype textEnd = textOffset(int(start + was));
+    // Separator i stands at m_breaks[i] + i, which grows with i.
+    const auto separatorsBefore = [this](qsizetype position) {
+        qsizetype low = 0;
+        qsizetype high = m_breaks.size();
+        while (low < high) {
+            const qsizetype middle = (low + high) / 2;
+            if (m_breaks[middle] + middle < position)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low;
+    };
+    const qsizetype first = separatorsBefore(start);
+    const qsizetype last = separatorsBefore(start + was);
+    m_lastChangeEnd = textStart + stretch.size();
+
+    const bool textSame = QStringView(m_text).sliced(textStart, textEnd - textStart) == stretch;
+    bool breaksSame = last - first == found.size();
+    for (qsizetype i = 0; breaksSame && i < found.size(); ++i)
+        breaksSame = m_breaks[first + i] == textStart + found[i];
+    if (textSame && breaksSame)
         return;
-    m_text.replace(start, was, stretch);
-    m_textChanged = true;
+
+    const qsizetype shift = stretch.size() - (textEnd - textStart);
+    m_breaks.remove(first, last - first);
+    for (qsizetype i = first; i < m_breaks.size(); ++i)
+        m_breaks[i] += shift;
+    for (qsizetype i = 0; i < found.size(); ++i)
+        m_breaks.insert(first + i, textStart + found[i]);
+    if (!textSame) {
+        m_text.replace(textStart, textEnd - textStart, stretch);
+        m_textChanged = true;
+    }
+
+    // The stretch for the separators to be put in step over, taking in one
+    // left by an earlier change of the same edit.
+    if (!m_showsBreaks)
+        return;
+    if (m_dirtyFrom < 0) {
+        m_dirtyFrom = textStart;
+        m_dirtyTo = textStart + stretch.size();
+    } else {
+        if (m_dirtyTo >= textEnd)
+            m_dirtyTo += shift;
+        else if (m_dirtyTo > textStart)
+            m_dirtyTo = textStart + stretch.size();
+        if (m_dirtyFrom > textStart)
+            m_dirtyFrom = std::max(textStart, m_dirtyFrom + shift);
+        m_dirtyFrom = std::min(m_dirtyFrom, textStart);
+        m_dirtyTo =
+            std::clamp(std::max(m_dirtyTo, textStart + stretch.size()), m_dirtyFrom, m_text.size());
+    }
+}
+
+void RichTextBox::readWholeDocument()
+{
+    QString text;
+    QList<qsizetype> breaks;
+    text.reserve(document()->characterCount());
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block != document()->begin()) {
+            if (m_showsBreaks && VisualBreaks::beginsAfterBreak(block))
+                breaks.append(text.size());
+            else
+                text.append(ParagraphBreak);
+        }
+        text.append(block.text());
+    }
+    m_breaks = std::move(breaks);
+    m_textChanged = m_textChanged || text != m_text;
+    m_text = std::move(text);
+    m_lastChangeEnd = m_text.size();
+    if (m_showsBreaks) {
+        m_dirtyFrom = 0;
+        m_dirtyTo = m_text.size();
+    }
+}
+
+void RichTextBox::insertMarkup(QTextCursor &cursor, QStringView text, const QList<qsizetype> &lines)
+{
+    // A CR inserted as text would start a block with the format of the one it
+    // splits, which may be a line's after a separator.
+    qsizetype line = 0;
+    qsizetype paragraph = -1;
+    for (qsizetype from = 0;;) {
+        if (paragraph < from) {
+            paragraph = text.indexOf(ParagraphBreak, from);
+            if (paragraph < 0)
+                paragraph = text.size();
+        }
+        qsizetype at = paragraph;
+        const bool breaksHere = line < lines.size() && lines[line] <= at;
+        if (breaksHere)
+            at = lines[line++];
+        cursor.insertText(text.sliced(from, at - from).toString());
+        if (breaksHere) {
+            cursor.insertBlock(lineFormat(cursor.blockFormat(), true, false));
+            from = at;
+            continue;
+        }
+        if (at == text.size())
+            break;
+        cursor.insertBlock(lineFormat(cursor.blockFormat(), false, false));
+        from = at + 1;
+    }
+}
+
+void RichTextBox::keepBlockFormat(QTextCursor &cursor, const QTextBlock &block)
+{
+    if (!block.isValid())
+        return;
+    const bool first = block.position() == 0;
+    const bool afterBreak = !first && isSeparatorAt(block.position() - 1);
+    const QTextBlockFormat wanted = lineFormat(block.blockFormat(), afterBreak, first);
+    if (wanted == block.blockFormat())
+        return;
+    cursor.setPosition(block.position());
+    cursor.setBlockFormat(wanted);
+}
+
+bool RichTextBox::followBreaks(bool edit)
+{
+    if (m_dirtyFrom < 0)
+        return true;
+    const qsizetype dirtyFrom = std::clamp<qsizetype>(m_dirtyFrom, 0, m_text.size());
+    const qsizetype dirtyTo = std::clamp<qsizetype>(m_dirtyTo, dirtyFrom, m_text.size());
+
+    // A break marker that ends before the stretch is as it was, and so is the
+    // walk of the markers up to its end; one that ends where the stretch
+    // begins may have been cut short by the end of the text. From a break
+    // marker at or past the stretch's end that was one before, the walk is as
+    // it was too.
+    const auto kept = std::lower_bound(m_breaks.cbegin(), m_breaks.cend(), dirtyFrom);
+    const qsizetype walkFrom = kept == m_breaks.cbegin() ? 0 : *(kept - 1);
+    QList<qsizetype> wanted;
+    qsizetype walkTo = m_text.size();
+    MarkerScanner scan(m_text, walkFrom, ScanMode::MarkersOnly);
+    while (const std::optional<MarkerScanItem> item = scan.next()) {
+        if (item->type != MarkerScanItem::Type::Marker || !breaksLine(item->marker.kind))
+            continue;
+        const qsizetype end = item->marker.end();
+        if (end <= walkFrom)
+            continue;
+        wanted.append(end);
+        if (end >= dirtyTo && std::binary_search(m_breaks.cbegin(), m_breaks.cend(), end)) {
+            walkTo = end;
+            break;
+        }
+    }
+    const qsizetype first = kept - m_breaks.cbegin();
+    qsizetype last = first;
+    while (last < m_breaks.size() && m_breaks[last] <= walkTo)
+        ++last;
+
+    const bool same = std::equal(wanted.cbegin(), wanted.cend(), m_breaks.cbegin() + first,
+                                 m_breaks.cbegin() + last);
+    // Blocks whose format a typed or pasted CR may have copied from a line's.
+    const QTextBlock fromBlock = document()->findBlock(documentPosition(dirtyFrom));
+    const QTextBlock toBlock = document()->findBlock(documentPosition(dirtyTo));
+    bool formatsKept = true;
+    for (QTextBlock block = fromBlock; block.isValid(); block = block.next()) {
+        const bool firstBlock = block.position() == 0;
+        const bool afterBreak = !firstBlock && isSeparatorAt(block.position() - 1);
+        if (lineFormat(block.blockFormat(), afterBreak, firstBlock) != block.blockFormat()) {
+            formatsKept = false;
+            break;
+        }
+        if (block == toBlock)
+            break;
+    }
+    if (same && formatsKept) {
+        m_dirtyFrom = m_dirtyTo = -1;
+        return true;
+    }
+    if (!edit)
+        return false;
+    m_dirtyFrom = m_dirtyTo = -1;
+
+    m_editingBreaks = true;
+    QTextCursor cursor(document());
+    cursor.joinPreviousEditBlock();
+    if (!same) {
+        // From the end back, so that the places of the earlier ones hold.
+        qsizetype have = last - 1;
+        qsizetype want = wanted.size() - 1;
+        while (have >= first || want >= 0) {
+            const qsizetype haveAt = have >= first ? m_breaks[have] : -1;
+            const qsizetype wantAt = want >= 0 ? wanted[want] : -1;
+            if (haveAt == wantAt) {
+                --have;
+                --want;
+            } else if (haveAt > wantAt) {
+                const int position = int(haveAt + have);
+                cursor.setPosition(position);
+                cursor.deleteChar();
+                m_breaks.remove(have);
+                keepBlockFormat(cursor, document()->findBlock(position));
+                --have;
+            } else {
+                const int position = int(wantAt + have + 1);
+                cursor.setPosition(position);
+                cursor.insertBlock(lineFormat(cursor.blockFormat(), true, false));
+                m_breaks.insert(have + 1, wantAt);
+                keepBlockFormat(cursor, document()->findBlock(position));
+                --want;
+            }
+        }
+    }
+    for (QTextBlock block = document()->findBlock(documentPosition(dirtyFrom)); block.isValid();
+         block = block.next()) {
+        keepBlockFormat(cursor, block);
+        if (block.position() >= documentPosition(dirtyTo))
+            break;
+    }
+    cursor.endEditBlock();
+    m_editingBreaks = false;
+    onCursorPositionChanged();
+    return false;
+}
+
+void RichTextBox::onCursorPositionChanged()
+{
+    if (m_movingCaret || m_editingBreaks)
+        return;
+    QTextCursor cursor = textCursor();
+    const int position = cursor.position();
+    if (m_dirtyFrom < 0 && isSeparatorAt(position)) {
+        // Across, the way the caret was going; a caret that comes to rest
+        // there otherwise goes to the start of the next line.
+        const int across = position < m_lastCaret ? position - 1 : position + 1;
+        if (cursor.hasSelection())
+            cursor.setPosition(across, QTextCursor::KeepAnchor);
+        else
+            cursor.setPosition(across);
+        m_movingCaret = true;
+        setTextCursor(cursor);
+        m_movingCaret = false;
+    }
+    m_lastCaret = textCursor().position();
+}
+
+bool RichTextBox::deleteAcrossSeparator(QKeyEvent *event)
+{
+    const bool backspace =
+        event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier;
+    const bool forward = event->matches(QKeySequence::Delete);
+    if (!m_showsBreaks || (!backspace && !forward) || isReadOnly())
+        return false;
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection())
+        return false;
+    const int separator = backspace ? cursor.position() - 1 : cursor.position();
+    if (separator < 0 || !isSeparatorAt(separator))
+        return false;
+    // The key acts on the character beyond the separator, with the caret
+    // standing right beside that character for it.
+    m_movingCaret = true;
+    cursor.setPosition(backspace ? separator : separator + 1);
+    setTextCursor(cursor);
+    m_movingCaret = false;
+    QTextEdit::keyPressEvent(event);
+    return true;
+}
+
+QMimeData *RichTextBox::createMimeDataFromSelection() const
+{
+    if (!m_showsBreaks)
+        return QTextEdit::createMimeDataFromSelection();
+    const QTextCursor cursor = textCursor();
+    const qsizetype from = textOffset(cursor.selectionStart());
+    const qsizetype to = textOffset(cursor.selectionEnd());
+    QString text = m_text.sliced(from, to - from);
+    // As the text edit puts a paragraph break on the clipboard.
+    text.replace(ParagraphBreak, u'\n');
+    auto *mime = new QMimeData;
+    mime->setText(text);
+    return mime;
+}
+
+void RichTextBox::insertFromMimeData(const QMimeData *source)
+{
+    if (!m_showsBreaks) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    if (!source || isReadOnly())
+        return;
+    const QString text = source->text();
+    if (text.isNull())
+        return;
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    insertMarkup(cursor, withParagraphBreaks(text));
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 void RichTextBox::onContentsChanged()
 {
+    if (m_editingBreaks || m_steppingHistory)
+        return;
+    followBreaks();
     if (!m_textChanged)
         return;
     m_textChanged = false;

@@ -4,15 +4,25 @@
 // the operations the commands use (Text, SelStart, SelLength, SelColor,
 // SelAlignment, SetFocus) and the notifications they handle (Change,
 // KeyPress). A carriage return alone separates paragraphs in Text.
+//
+// An editing box shows its text in lines: its document holds a block
+// separator after each line-break, paragraph and page-break marker (see
+// ui/VisualBreaks.h). Those separators are no part of the text: Text,
+// SelStart, SelLength, the clipboard, drag and drop, undo and redo all see the
+// markup alone. textOffset and documentPosition map between the two.
 
 #include "preview/RenderPreview.h"
 
 #include <QColor>
+#include <QList>
 #include <QTextEdit>
 #include <cstdint>
 #include <optional>
 
 class QMenu;
+class QMimeData;
+class QTextBlock;
+class QTextCursor;
 
 class RichTextBox : public QTextEdit
 {
@@ -28,7 +38,8 @@ public:
     // The whole text, paragraphs separated by CR. Every character written
     // reads back as written, except the paragraph breaks: a line feed, a CR
     // LF pair and U+2029 (and U+FDD0, U+FDD1) are written as a CR.
-    QString Text() const;
+    // The text that the box tracks, shared rather than read again.
+    QString Text() const { return m_text; }
     // Replaces the whole text and raises Change once. In an editing box this
     // is one undo step, and the undo history is kept.
     void setText(const QString &text);
@@ -36,6 +47,8 @@ public:
     qsizetype SelStart() const;
     // Puts the caret there with nothing selected; past the end means the end.
     void setSelStart(qsizetype offset);
+    // How many characters of Text are selected.
+    qsizetype SelLength() const;
     // Selects that many characters from SelStart, never past the end.
     void setSelLength(qsizetype length);
     // red + 256 * green + 65536 * blue
@@ -55,6 +68,18 @@ public:
     // formatting.
     const PreviewRendering *shownRendering() const;
     void setShownRendering(PreviewRendering rendering);
+
+    // Whether the box shows its text in lines (the editing boxes do).
+    bool showsLines() const { return m_showsBreaks; }
+    // The offset in Text of a position in the document: the separators
+    // before it are not counted.
+    qsizetype textOffset(int position) const;
+    // The document position of an offset in Text. An offset right after a
+    // break marker is the start of the next line, after the separator.
+    int documentPosition(qsizetype offset) const;
+    // The offsets in Text right after each marker that the box shows a line
+    // break after, in order.
+    const QList<qsizetype> &visualBreaks() const { return m_breaks; }
 
     // Whether Text reads text back exactly as it was written.
     static bool readsBackAsWritten(QStringView text);
@@ -87,6 +112,11 @@ protected:
     // change, and a body text is often one paragraph of thousands of
     // characters.
     void changeEvent(QEvent *event) override;
+    // The clipboard and a drag carry the markup, without the separators.
+    QMimeData *createMimeDataFromSelection() const override;
+    // Pasted and dropped text goes in as markup, its CRs as the text's own
+    // paragraph breaks.
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
     // Follows the document's text through each change that it reports, so
@@ -100,6 +130,26 @@ private:
     // stretch its last change left.
     void stepHistory(bool redo);
 
+    // Reads text and separators again from the whole document, for a change
+    // that the document reported out of step with what the box tracks.
+    void readWholeDocument();
+    // Inserts text at cursor, each CR as a paragraph break of the text, and a
+    // separator before each offset of lines.
+    void insertMarkup(QTextCursor &cursor, QStringView text, const QList<qsizetype> &lines = {});
+    // Puts the separators in step with the markers around the stretch that
+    // the last changes touched, joined to the undo step of those changes;
+    // with edit false, only tells. Whether they were in step already.
+    bool followBreaks(bool edit = true);
+    // The block format that block should have by what it begins after.
+    void keepBlockFormat(QTextCursor &cursor, const QTextBlock &block);
+    // Whether a separator stands at the document position.
+    bool isSeparatorAt(int position) const;
+    // Keeps the caret off the place between a marker and its separator.
+    void onCursorPositionChanged();
+    // Backspace at the start of a line and Delete before a separator work on
+    // the markup beyond the separator; false for any other key.
+    bool deleteAcrossSeparator(QKeyEvent *event);
+
     int m_index;
     // The text as it stands after the document's last finished change.
     QString m_text;
@@ -109,4 +159,20 @@ private:
     // Wheel turns with Ctrl held, in eighths of a degree, not yet a notch.
     int m_zoomAngle = 0;
     std::optional<PreviewRendering> m_shownRendering;
+
+    // Whether the box shows its text in lines (the editing boxes).
+    bool m_showsBreaks = false;
+    // The offsets in m_text right after each marker that a separator
+    // follows; separator i stands at document position m_breaks[i] + i.
+    QList<qsizetype> m_breaks;
+    // The stretch of m_text that changes have touched since the separators
+    // were last put in step; m_dirtyFrom is -1 when there is none.
+    qsizetype m_dirtyFrom = -1;
+    qsizetype m_dirtyTo = -1;
+    // Set while the box edits its own separators, and while undo or redo
+    // brings back a state whose separators are already in step.
+    bool m_editingBreaks = false;
+    bool m_steppingHistory = false;
+    bool m_movingCaret = false;
+    int m_lastCaret = 0;
 };

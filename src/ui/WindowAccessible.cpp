@@ -1,11 +1,17 @@
 #include "ui/WindowAccessible.h"
 
+#include "ui/RichTextBox.h"
+
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <algorithm>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -110,6 +116,139 @@ private:
     }
 };
 
+// An editing box as a screen reader reads it: its text is the markup, in
+// offsets of the text, without the separators of the lines it is shown in.
+// A paragraph of the text reads as a line feed, as in Qt's own text edits.
+class EditingBoxAccessible : public QAccessibleWidget,
+                             public QAccessibleTextInterface,
+                             public QAccessibleEditableTextInterface
+{
+public:
+    explicit EditingBoxAccessible(RichTextBox *box)
+        : QAccessibleWidget(box, QAccessible::EditableText)
+    {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.multiLine = true;
+        state.selectableText = true;
+        state.editable = !box()->isReadOnly();
+        state.readOnly = box()->isReadOnly();
+        return state;
+    }
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Value)
+            return read(box()->Text());
+        return QAccessibleWidget::text(type);
+    }
+
+    void setText(QAccessible::Text type, const QString &text) override
+    {
+        if (type == QAccessible::Value)
+            box()->setText(text);
+        else
+            QAccessibleWidget::setText(type, text);
+    }
+
+    // QAccessibleTextInterface
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex != 0 || box()->SelLength() == 0)
+            return;
+        *startOffset = int(box()->SelStart());
+        *endOffset = int(box()->SelStart() + box()->SelLength());
+    }
+    int selectionCount() const override { return box()->SelLength() > 0 ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override
+    {
+        setSelection(0, startOffset, endOffset);
+    }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            box()->setSelStart(box()->SelStart());
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex != 0)
+            return;
+        box()->setSelStart(std::min(startOffset, endOffset));
+        box()->setSelLength(std::abs(endOffset - startOffset));
+    }
+    int cursorPosition() const override
+    {
+        return int(box()->textOffset(box()->textCursor().position()));
+    }
+    void setCursorPosition(int position) override { box()->setSelStart(position); }
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString whole = box()->Text();
+        const qsizetype start = std::clamp<qsizetype>(startOffset, 0, whole.size());
+        const qsizetype end = std::clamp<qsizetype>(endOffset, start, whole.size());
+        return read(whole.sliced(start, end - start));
+    }
+    int characterCount() const override { return int(box()->Text().size()); }
+    QRect characterRect(int offset) const override
+    {
+        QTextCursor cursor = box()->textCursor();
+        cursor.setPosition(box()->documentPosition(offset));
+        QRect rect = box()->cursorRect(cursor);
+        rect.setWidth(std::max(rect.width(), 1));
+        return QRect(box()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const QPoint at = box()->viewport()->mapFromGlobal(point);
+        return int(box()->textOffset(box()->cursorForPosition(at).position()));
+    }
+    void scrollToSubstring(int startIndex, int) override
+    {
+        QTextCursor cursor = box()->textCursor();
+        cursor.setPosition(box()->documentPosition(startIndex));
+        const QRect rect = box()->cursorRect(cursor);
+        box()->verticalScrollBar()->setValue(box()->verticalScrollBar()->value() + rect.top());
+    }
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = offset;
+        *endOffset = offset;
+        return {};
+    }
+
+    // QAccessibleEditableTextInterface
+    void deleteText(int startOffset, int endOffset) override
+    {
+        replaceText(startOffset, endOffset, QString());
+    }
+    void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString &text) override
+    {
+        QString whole = box()->Text();
+        const qsizetype start = std::clamp<qsizetype>(startOffset, 0, whole.size());
+        const qsizetype end = std::clamp<qsizetype>(endOffset, start, whole.size());
+        whole.replace(start, end - start, text);
+        box()->setText(whole);
+        box()->setSelStart(start + text.size());
+    }
+
+private:
+    RichTextBox *box() const { return static_cast<RichTextBox *>(widget()); }
+    static QString read(QString text) { return text.replace(u'\r', u'\n'); }
+};
+
 QAccessibleInterface *windowFactory(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
@@ -121,6 +260,11 @@ QAccessibleInterface *windowFactory(const QString &className, QObject *object)
         return new QAccessibleWidget(widget, QAccessible::Window);
     if (className == u"QComboBox"_s)
         return new ComboBoxAccessible(static_cast<QComboBox *>(widget));
+    if (className == u"RichTextBox"_s) {
+        auto *box = static_cast<RichTextBox *>(widget);
+        if (box->showsLines())
+            return new EditingBoxAccessible(box);
+    }
     return nullptr;
 }
 

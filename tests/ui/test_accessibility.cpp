@@ -36,15 +36,15 @@ QAccessibleInterface *accessibleOf(QObject *object)
     return QAccessible::queryAccessibleInterface(object);
 }
 
-// The document positions, counted from 1, where an underlined stretch of the
-// highlighter's starts.
-QList<int> underlinedStarts(const QTextDocument &document)
+// The offsets in the box's text, counted from 1, where an underlined stretch
+// of the highlighter's starts.
+QList<int> underlinedStarts(const RichTextBox &box)
 {
     QList<int> starts;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
         for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
             if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
-                starts.append(block.position() + range.start + 1);
+                starts.append(int(box.textOffset(block.position() + range.start)) + 1);
         }
     }
     return starts;
@@ -390,7 +390,7 @@ void TestAccessibility::descriptionListsEveryUnderline()
     german->setText(text);
     // The three faulty colour markers, and the font marker that a body
     // cannot hold.
-    const QList<int> underlined = underlinedStarts(*german->document());
+    const QList<int> underlined = underlinedStarts(*german);
     QCOMPARE(underlined.size(), 4);
     QCOMPARE(describedStarts(accessibleOf(german)->text(QAccessible::Description)), underlined);
 }

@@ -186,13 +186,11 @@ QStringList TestFind::visits(int count, const std::function<void()> &press, bool
                 line->setCursorPosition(forward ? end : start);
             }
             RichTextBox *box = body(language);
-            QTextCursor cursor = box->textCursor();
-            if (cursor.hasSelection()) {
-                selected << u"%1 body %2+%3"_s.arg(name)
-                                .arg(cursor.selectionStart())
-                                .arg(cursor.selectionEnd() - cursor.selectionStart());
-                cursor.setPosition(forward ? cursor.selectionEnd() : cursor.selectionStart());
-                box->setTextCursor(cursor);
+            if (box->textCursor().hasSelection()) {
+                const qsizetype start = box->SelStart();
+                const qsizetype length = box->SelLength();
+                selected << u"%1 body %2+%3"_s.arg(name).arg(start).arg(length);
+                box->setSelStart(forward ? start + length : start);
             }
         }
         seen << selected.join(u", "_s) + u" @"_s + QString::number(tabMain()->currentIndex());

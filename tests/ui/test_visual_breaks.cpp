@@ -1,0 +1,578 @@
+// The lines an editing box shows its text in: a block separator after each
+// line-break, paragraph and page-break marker, which nothing that reads the
+// box sees.
+
+#include "markup/Commands.h"
+#include "markup/MarkupEdit.h"
+#include "ui/RichTextBox.h"
+#include "ui/VisualBreaks.h"
+#include "ui/WindowAccessible.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The box's blocks as one string: a line that begins after one of the box's
+// separators is set off by "|", a paragraph of the text by "^".
+QString blocksOf(const RichTextBox &box)
+{
+    QString shown;
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+        if (block != box.document()->begin())
+            shown += VisualBreaks::beginsAfterBreak(block) ? u'|' : u'^';
+        shown += block.text();
+    }
+    return shown;
+}
+
+// What a box that is given text in one write shows.
+QString freshBlocksOf(const QString &text)
+{
+    RichTextBox fresh(0);
+    fresh.setText(text);
+    return blocksOf(fresh);
+}
+
+// The text that the document holds, the separators left out: what Text must
+// be, read the long way.
+QString documentText(const RichTextBox &box)
+{
+    QString text;
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+        if (block != box.document()->begin() && !VisualBreaks::beginsAfterBreak(block))
+            text += u'\r';
+        text += block.text();
+    }
+    return text;
+}
+
+// The Enter-key rules, as the window runs them on KeyPress.
+void connectEnterRules(RichTextBox &box)
+{
+    QObject::connect(&box, &RichTextBox::KeyPress, &box, [&box](int, int &code) {
+        if (code != '\r')
+            return;
+        const QString text = box.Text();
+        const MarkupEdit edit = enterKey(text, box.SelStart());
+        box.setText(edit.applyTo(text));
+        box.setSelStart(edit.caret);
+        code = 0;
+    });
+}
+
+} // namespace
+
+class TestVisualBreaks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void linesAfterBreakMarkers_data();
+    void linesAfterBreakMarkers();
+    void typedAndPastedEdits_data();
+    void typedAndPastedEdits();
+    void undoAndRedoKeepTheLines_data();
+    void undoAndRedoKeepTheLines();
+    void enterRules_data();
+    void enterRules();
+    void selectionAndClipboard_data();
+    void selectionAndClipboard();
+    void dropGoesInAsMarkup();
+    void caretCrossesSeparators_data();
+    void caretCrossesSeparators();
+    void longWrites_data();
+    void longWrites();
+    void mappingBothWays();
+    void previewBoxShowsNoLines();
+    void screenReaderReadsTheMarkup();
+    void randomEditsEqualAFreshBox();
+};
+
+void TestVisualBreaks::linesAfterBreakMarkers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("blocks");
+
+    QTest::newRow("no marker") << u"plain words"_s << u"plain words"_s;
+    QTest::newRow("line break") << u"ab\\n<br>\\ncd"_s << u"ab\\n<br>\\n|cd"_s;
+    QTest::newRow("paragraph") << u"ab\\n<p>\\ncd"_s << u"ab\\n<p>\\n|cd"_s;
+    QTest::newRow("page break") << u"ab\\n<pb>\\ncd"_s << u"ab\\n<pb>\\n|cd"_s;
+    QTest::newRow("justification and colour break nothing")
+        << u"\\n<jl>\\na\\n<dc=1,2,3>\\nb"_s << u"\\n<jl>\\na\\n<dc=1,2,3>\\nb"_s;
+    QTest::newRow("marker at the end") << u"ab\\n<br>\\n"_s << u"ab\\n<br>\\n|"_s;
+    QTest::newRow("markers one after another")
+        << u"\\n<br>\\n\\n<p>\\n\\n<pb>\\n"_s << u"\\n<br>\\n|\\n<p>\\n|\\n<pb>\\n|"_s;
+    QTest::newRow("a CR of the text after a marker") << u"a\\n<br>\\n\rb"_s << u"a\\n<br>\\n|^b"_s;
+    QTest::newRow("CRs alone") << u"a\rb\r"_s << u"a^b^"_s;
+    QTest::newRow("capitals are no marker") << u"a\\n<BR>\\nb"_s << u"a\\n<BR>\\nb"_s;
+    // A fixed extent counts whatever it covers, as the preview does.
+    QTest::newRow("marker swallowing text") << u"a\\n<brxyzw"_s << u"a\\n<brxyz|w"_s;
+    QTest::newRow("marker cut at the end of the text") << u"a\\n<br"_s << u"a\\n<br|"_s;
+    // An open colour marker reaches to the next escape and covers the
+    // keyword after it.
+    QTest::newRow("inside an open colour marker")
+        << u"\\n<dc=1,2\\n<br>\\nx"_s << u"\\n<dc=1,2\\n<br>\\nx"_s;
+}
+
+void TestVisualBreaks::linesAfterBreakMarkers()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, blocks);
+    RichTextBox box(0);
+    box.setText(text);
+    QCOMPARE(box.Text(), text);
+    QCOMPARE(blocksOf(box), blocks);
+    QCOMPARE(documentText(box), text);
+}
+
+void TestVisualBreaks::typedAndPastedEdits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    // Typed characters, or "paste:" and the clipboard's text, or "bs" and
+    // "del" for Backspace and Delete.
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("resultCaret");
+    QTest::addColumn<QString>("blocks");
+
+    QTest::newRow("marker typed by hand") << u"ab"_s << 2 << QStringList{u"\\n<br>\\n"_s}
+                                          << u"ab\\n<br>\\n"_s << 10 << u"ab\\n<br>\\n|"_s;
+    QTest::newRow("typing after a marker goes on the next line")
+        << u"ab\\n<br>\\n"_s << 10 << QStringList{u"cd"_s} << u"ab\\n<br>\\ncd"_s << 12
+        << u"ab\\n<br>\\n|cd"_s;
+    QTest::newRow("marker cut in half by a key")
+        << u"ab\\n<br>\\ncd"_s << 5 << QStringList{u"x"_s} << u"ab\\n<xbr>\\ncd"_s << 6
+        << u"ab\\n<xbr>\\ncd"_s;
+    QTest::newRow("cut marker joined again") << u"ab\\n<xbr>\\ncd"_s << 6 << QStringList{u"bs"_s}
+                                             << u"ab\\n<br>\\ncd"_s << 5 << u"ab\\n<br>\\n|cd"_s;
+    QTest::newRow("Backspace at the start of a line cuts the marker")
+        << u"ab\\n<p>\\ncd"_s << 9 << QStringList{u"bs"_s} << u"ab\\n<p>\\cd"_s << 8
+        << u"ab\\n<p>\\c|d"_s;
+    QTest::newRow("Backspace twice at the start of a line")
+        << u"ab\\n<br>\\ncd"_s << 10 << QStringList{u"bs"_s, u"bs"_s, u"bs"_s, u"bs"_s}
+        << u"ab\\n<bcd"_s << 6 << u"ab\\n<bcd"_s;
+    QTest::newRow("Delete at the start of a line")
+        << u"ab\\n<br>\\ncd"_s << 10 << QStringList{u"del"_s} << u"ab\\n<br>\\nd"_s << 10
+        << u"ab\\n<br>\\n|d"_s;
+    QTest::newRow("Delete before a marker's end")
+        << u"ab\\n<br>\\ncd"_s << 9 << QStringList{u"del"_s} << u"ab\\n<br>\\cd"_s << 9
+        << u"ab\\n<br>\\c|d"_s;
+    QTest::newRow("pasted markers")
+        << u"abcd"_s << 2 << QStringList{u"paste:x\\n<br>\\ny\\n<pb>\\n"_s}
+        << u"abx\\n<br>\\ny\\n<pb>\\ncd"_s << 20 << u"abx\\n<br>\\n|y\\n<pb>\\n|cd"_s;
+    QTest::newRow("pasted line feeds are paragraphs")
+        << u"ab\\n<br>\\n"_s << 10 << QStringList{u"paste:x\ny"_s} << u"ab\\n<br>\\nx\ry"_s << 13
+        << u"ab\\n<br>\\n|x^y"_s;
+    QTest::newRow("paste completing a marker")
+        << u"ab\\n<b\\ncd"_s << 6 << QStringList{u"paste:r>"_s} << u"ab\\n<br>\\ncd"_s << 8
+        << u"ab\\n<br>\\n|cd"_s;
+    QTest::newRow("Shift+Enter style CR inside a line")
+        << u"ab\\n<br>\\ncd"_s << 11 << QStringList{u"\r"_s} << u"ab\\n<br>\\nc\rd"_s << 12
+        << u"ab\\n<br>\\n|c^d"_s;
+    QTest::newRow("CR at the start of a line")
+        << u"ab\\n<br>\\ncd"_s << 10 << QStringList{u"\r"_s} << u"ab\\n<br>\\n\rcd"_s << 11
+        << u"ab\\n<br>\\n|^cd"_s;
+}
+
+void TestVisualBreaks::typedAndPastedEdits()
+{
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(QStringList, edits);
+    QFETCH(QString, result);
+    QFETCH(int, resultCaret);
+    QFETCH(QString, blocks);
+
+    RichTextBox box(0);
+    box.show();
+    box.setText(text);
+    box.setSelStart(caret);
+    for (const QString &edit : std::as_const(edits)) {
+        if (edit.startsWith(u"paste:"_s)) {
+            QApplication::clipboard()->setText(edit.sliced(6));
+            box.paste();
+        } else if (edit == u"bs"_s) {
+            QTest::keyClick(&box, Qt::Key_Backspace);
+        } else if (edit == u"del"_s) {
+            QTest::keyClick(&box, Qt::Key_Delete);
+        } else if (edit == u"\r"_s) {
+            QTest::keyClick(&box, Qt::Key_Return);
+        } else {
+            QTest::keyClicks(&box, edit);
+        }
+    }
+    QCOMPARE(box.Text(), result);
+    QCOMPARE(documentText(box), result);
+    QCOMPARE(box.SelStart(), qsizetype(resultCaret));
+    QCOMPARE(blocksOf(box), blocks);
+    QCOMPARE(blocksOf(box), freshBlocksOf(result));
+}
+
+void TestVisualBreaks::undoAndRedoKeepTheLines_data()
+{
+    QTest::addColumn<QStringList>("writes");
+
+    QTest::newRow("markers written in turn")
+        << QStringList{u"ab"_s, u"ab\\n<br>\\n"_s, u"ab\\n<p>\\n"_s, u"ab\\n<pb>\\n"_s,
+                       u"ab\\n<pb>\\n\\n<br>\\n"_s};
+    QTest::newRow("a marker cut and joined")
+        << QStringList{u"x\\n<br>\\ny"_s, u"x\\n<b-r>\\ny"_s, u"x\\n<br>\\ny"_s};
+    QTest::newRow("paragraphs and lines")
+        << QStringList{u"a\rb"_s, u"a\\n<br>\\n\rb"_s, u"\\n<p>\\n\r\\n<br>\\n"_s, u""_s};
+}
+
+// Each write is one undo step, the separators it moved with it: undoing
+// walks back through the writes and redoing forward, with the lines of a
+// fresh box at each one.
+void TestVisualBreaks::undoAndRedoKeepTheLines()
+{
+    QFETCH(QStringList, writes);
+    RichTextBox box(0);
+    for (const QString &text : std::as_const(writes))
+        box.setText(text);
+    for (qsizetype i = writes.size() - 2; i >= 0; --i) {
+        box.undoStep();
+        QCOMPARE(box.Text(), writes[i]);
+        QCOMPARE(blocksOf(box), freshBlocksOf(writes[i]));
+    }
+    box.undoStep();
+    QCOMPARE(box.Text(), QString());
+    QVERIFY(!box.document()->isUndoAvailable());
+    for (const QString &text : std::as_const(writes)) {
+        box.redoStep();
+        QCOMPARE(box.Text(), text);
+        QCOMPARE(blocksOf(box), freshBlocksOf(text));
+    }
+    QVERIFY(!box.document()->isRedoAvailable());
+}
+
+void TestVisualBreaks::enterRules_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("resultCaret");
+
+    QTest::newRow("once") << u"hello"_s << 5 << 1 << u"hello\\n<br>\\n"_s << 13;
+    QTest::newRow("twice") << u"hello"_s << 5 << 2 << u"hello\\n<p>\\n"_s << 12;
+    QTest::newRow("three times") << u"hello"_s << 5 << 3 << u"hello\\n<pb>\\n"_s << 13;
+    QTest::newRow("four times") << u"hello"_s << 5 << 4 << u"hello\\n<pb>\\n\\n<br>\\n"_s << 21;
+    QTest::newRow("after a marker inside the text")
+        << u"ab\\n<br>\\ncd"_s << 10 << 1 << u"ab\\n<p>\\ncd"_s << 9;
+    QTest::newRow("inside the text, no marker before the caret")
+        << u"ab\\n<br>\\ncd"_s << 11 << 1 << u"ab\\n<br>\\nc\\n<br>\\nd"_s << 19;
+}
+
+void TestVisualBreaks::enterRules()
+{
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(int, presses);
+    QFETCH(QString, result);
+    QFETCH(int, resultCaret);
+
+    RichTextBox box(0);
+    connectEnterRules(box);
+    box.show();
+    box.setText(text);
+    box.setSelStart(caret);
+    for (int i = 0; i < presses; ++i)
+        QTest::keyClick(&box, Qt::Key_Return);
+    QCOMPARE(box.Text(), result);
+    QCOMPARE(box.SelStart(), qsizetype(resultCaret));
+    QCOMPARE(blocksOf(box), freshBlocksOf(result));
+    // Each press is one step back.
+    for (int i = 0; i < presses; ++i)
+        box.undoStep();
+    QCOMPARE(box.Text(), text);
+    QCOMPARE(blocksOf(box), freshBlocksOf(text));
+}
+
+void TestVisualBreaks::selectionAndClipboard_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("copied");
+
+    QTest::newRow("over a line's end") << u"ab\\n<br>\\ncd"_s << 1 << 10 << u"b\\n<br>\\nc"_s;
+    QTest::newRow("a whole marker") << u"ab\\n<p>\\ncd"_s << 2 << 7 << u"\\n<p>\\n"_s;
+    QTest::newRow("from a line's start") << u"ab\\n<pb>\\ncd"_s << 10 << 2 << u"cd"_s;
+    QTest::newRow("past the end") << u"a\\n<br>\\n"_s << 0 << 100 << u"a\\n<br>\\n"_s;
+    QTest::newRow("paragraphs of the text")
+        << u"a\\n<br>\\n\rb"_s << 0 << 11 << u"a\\n<br>\\n\nb"_s;
+}
+
+void TestVisualBreaks::selectionAndClipboard()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, copied);
+
+    RichTextBox box(0);
+    box.setText(text);
+    box.setSelStart(start);
+    box.setSelLength(length);
+    QCOMPARE(box.SelStart(), qsizetype(start));
+    QCOMPARE(box.SelLength(), std::min<qsizetype>(length, text.size() - start));
+    box.copy();
+    QCOMPARE(QApplication::clipboard()->text(), copied);
+
+    // Cut and pasted back, the text and its lines are as they were.
+    box.cut();
+    QCOMPARE(box.Text().size(), text.size() - copied.size());
+    QCOMPARE(blocksOf(box), freshBlocksOf(box.Text()));
+    box.paste();
+    QCOMPARE(box.Text(), text);
+    QCOMPARE(blocksOf(box), freshBlocksOf(text));
+}
+
+// Text dropped at the start of a line goes into the text there, its markers
+// breaking lines like typed ones.
+void TestVisualBreaks::dropGoesInAsMarkup()
+{
+    RichTextBox box(0);
+    box.resize(400, 200);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setText(u"ab\\n<br>\\ncd"_s);
+    QTextCursor at = box.textCursor();
+    at.setPosition(box.documentPosition(10));
+    const QPoint point = box.cursorRect(at).center();
+    QCOMPARE(box.textOffset(box.cursorForPosition(point).position()), qsizetype(10));
+
+    QMimeData data;
+    data.setText(u"x\\n<p>\\n"_s);
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &enter);
+    QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &move);
+    QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &drop);
+
+    QCOMPARE(box.Text(), u"ab\\n<br>\\nx\\n<p>\\ncd"_s);
+    QCOMPARE(blocksOf(box), u"ab\\n<br>\\n|x\\n<p>\\n|cd"_s);
+    QCOMPARE(box.SelStart(), qsizetype(18));
+    box.undoStep();
+    QCOMPARE(box.Text(), u"ab\\n<br>\\ncd"_s);
+    QCOMPARE(blocksOf(box), u"ab\\n<br>\\n|cd"_s);
+}
+
+void TestVisualBreaks::caretCrossesSeparators_data()
+{
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("moved");
+
+    // "ab\n<br>\ncd": the marker ends at 10, where the second line starts.
+    QTest::newRow("right onto the next line") << 9 << int(Qt::Key_Right) << 10;
+    QTest::newRow("right along the next line") << 10 << int(Qt::Key_Right) << 11;
+    QTest::newRow("left back into the marker") << 10 << int(Qt::Key_Left) << 9;
+    QTest::newRow("End of the first line") << 3 << int(Qt::Key_End) << 10;
+    QTest::newRow("Home of the second line") << 11 << int(Qt::Key_Home) << 10;
+    QTest::newRow("down from the first line") << 1 << int(Qt::Key_Down) << 11;
+}
+
+void TestVisualBreaks::caretCrossesSeparators()
+{
+    QFETCH(int, caret);
+    QFETCH(int, key);
+    QFETCH(int, moved);
+
+    RichTextBox box(0);
+    box.resize(400, 200);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setText(u"ab\\n<br>\\ncd"_s);
+    box.setSelStart(caret);
+    QTest::keyClick(&box, Qt::Key(key));
+    QCOMPARE(box.SelStart(), qsizetype(moved));
+    // Never between the marker's end and its separator.
+    QCOMPARE(box.textCursor().position(), box.documentPosition(moved));
+    QVERIFY(box.textCursor().position() != 10);
+}
+
+void TestVisualBreaks::longWrites_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("text");
+
+    const QString words = u"the keep stands on a hill \\n<jl>\\n dark and silent. "_s.repeated(12);
+    const QString lines = (words + u"\\n<br>\\n"_s).repeated(3);
+    QTest::newRow("into an empty box, ending in a marker") << QString() << lines;
+    QTest::newRow("into an empty box, ending in text") << QString() << lines + u"last"_s;
+    QTest::newRow("before a line that stays")
+        << u"a\\n<br>\\nz"_s << u"a"_s + lines + u"\\n<br>\\nz"_s;
+    QTest::newRow("replacing up to a line that stays")
+        << u"a\\n<br>\\nbcd\\n<br>\\nz"_s << u"a"_s + lines + u"\\n<br>\\nz"_s;
+    QTest::newRow("ending where a line began")
+        << u"a\\n<br>\\nz"_s << u"a\\n<br>\\n"_s + lines + u"z"_s;
+    QTest::newRow("over the lines of the text before") << lines + lines << lines + u"\\n<p>\\n"_s;
+}
+
+// A long write goes in with its lines already broken: they are those that
+// the same text typed in short writes gets, each line-break marker ending a
+// line.
+void TestVisualBreaks::longWrites()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, text);
+    RichTextBox box(0);
+    box.setText(before);
+    box.setText(text);
+    QCOMPARE(box.Text(), text);
+    QString expected = blocksOf(box);
+    expected.replace(u'|', QString());
+    QCOMPARE(expected, text);
+
+    RichTextBox typed(0);
+    for (qsizetype at = 0; at < text.size(); at += 100)
+        typed.setText(text.first(std::min(at + 100, text.size())));
+    QCOMPARE(blocksOf(box), blocksOf(typed));
+    QString lined = text;
+    lined.replace(u"\\n<br>\\n"_s, u"\\n<br>\\n|"_s);
+    lined.replace(u"\\n<p>\\n"_s, u"\\n<p>\\n|"_s);
+    QCOMPARE(blocksOf(box), lined);
+
+    box.undoStep();
+    QCOMPARE(box.Text(), before);
+    QCOMPARE(blocksOf(box), freshBlocksOf(before));
+}
+
+void TestVisualBreaks::mappingBothWays()
+{
+    RichTextBox box(0);
+    const QString text = u"a\\n<br>\\n\\n<p>\\nb\rc\\n<pb>\\n"_s;
+    box.setText(text);
+    QCOMPARE(box.visualBreaks(), (QList<qsizetype>{9, 16, 27}));
+    // Every offset of the text and back, and the document's own text.
+    for (qsizetype offset = 0; offset <= text.size(); ++offset) {
+        const int position = box.documentPosition(offset);
+        QCOMPARE(box.textOffset(position), offset);
+    }
+    QCOMPARE(box.documentPosition(8), 8);
+    QCOMPARE(box.documentPosition(9), 10);
+    QCOMPARE(box.textOffset(9), qsizetype(9));
+    QCOMPARE(box.documentPosition(text.size()), int(text.size() + 3));
+    QCOMPARE(box.document()->characterCount() - 1, int(text.size() + 3));
+}
+
+void TestVisualBreaks::previewBoxShowsNoLines()
+{
+    RichTextBox preview(4);
+    preview.setText(u"a\\n<br>\\nb"_s);
+    QCOMPARE(preview.document()->blockCount(), 1);
+    QVERIFY(preview.visualBreaks().isEmpty());
+    QCOMPARE(preview.Text(), u"a\\n<br>\\nb"_s);
+}
+
+// A screen reader reads and writes the markup in offsets of the text; the
+// lines' separators are not there for it.
+void TestVisualBreaks::screenReaderReadsTheMarkup()
+{
+    installWindowAccessible();
+    RichTextBox box(0);
+    box.show();
+    box.setText(u"ab\\n<br>\\ncd\re"_s);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&box);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Value), u"ab\\n<br>\\ncd\ne"_s);
+    QAccessibleTextInterface *text = accessible->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 14);
+    QCOMPARE(text->text(9, 12), u"ncd"_s);
+    box.setSelStart(10);
+    QCOMPARE(text->cursorPosition(), 10);
+    text->setSelection(0, 1, 11);
+    QCOMPARE(box.SelStart(), qsizetype(1));
+    QCOMPARE(box.SelLength(), qsizetype(10));
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 1);
+    QCOMPARE(end, 11);
+    QCOMPARE(text->offsetAtPoint(text->characterRect(11).center()), 11);
+
+    QAccessibleEditableTextInterface *editable = accessible->editableTextInterface();
+    QVERIFY(editable);
+    editable->replaceText(10, 12, u"\\n<p>\\n"_s);
+    QCOMPARE(box.Text(), u"ab\\n<br>\\n\\n<p>\\n\re"_s);
+    QCOMPARE(blocksOf(box), u"ab\\n<br>\\n|\\n<p>\\n|^e"_s);
+}
+
+// Edits of every kind at random places, with a model of the text: after
+// each the box's text is the model's and its lines a fresh box's; undoing
+// all of them leaves the box empty, and redoing them the model's text.
+void TestVisualBreaks::randomEditsEqualAFreshBox()
+{
+    static const QStringList pieces = {
+        u"\\n<br>\\n"_s, u"\\n<p>\\n"_s, u"\\n<pb>\\n"_s, u"\\n<jl>\\n"_s, u"\\n<dc=1,2,3>\\n"_s,
+        u"\\n<"_s,       u"br"_s,        u"p>"_s,         u">\\n"_s,       u"\\"_s,
+        u"n"_s,          u"x"_s,         u"word "_s,      u"\r"_s};
+    QRandomGenerator random(20261218);
+    RichTextBox box(0);
+    box.show();
+    QString model;
+    for (int step = 0; step < 400; ++step) {
+        const auto caret = qsizetype(random.bounded(int(model.size()) + 1));
+        box.setSelStart(caret);
+        const int what = random.bounded(5);
+        if (what == 0 || what == 1) {
+            const QString piece = pieces[random.bounded(int(pieces.size()))];
+            if (what == 0 && piece != u"\r"_s) {
+                QTest::keyClicks(&box, piece);
+            } else {
+                QApplication::clipboard()->setText(piece);
+                box.paste();
+            }
+            model.insert(caret, piece);
+        } else if (what == 2) {
+            QTest::keyClick(&box, Qt::Key_Backspace);
+            if (caret > 0)
+                model.remove(caret - 1, 1);
+        } else if (what == 3) {
+            QTest::keyClick(&box, Qt::Key_Delete);
+            if (caret < model.size())
+                model.remove(caret, 1);
+        } else {
+            const auto length = qsizetype(random.bounded(12));
+            box.setSelLength(length);
+            box.cut();
+            model.remove(caret, std::min(length, model.size() - caret));
+        }
+        QCOMPARE(box.Text(), model);
+        QCOMPARE(documentText(box), model);
+        QCOMPARE(blocksOf(box), freshBlocksOf(model));
+    }
+    int steps = 0;
+    while (box.document()->isUndoAvailable()) {
+        box.undoStep();
+        ++steps;
+        QCOMPARE(documentText(box), box.Text());
+        QCOMPARE(blocksOf(box), freshBlocksOf(box.Text()));
+    }
+    QCOMPARE(box.Text(), QString());
+    for (int i = 0; i < steps; ++i) {
+        box.redoStep();
+        QCOMPARE(blocksOf(box), freshBlocksOf(box.Text()));
+    }
+    QCOMPARE(box.Text(), model);
+}
+
+QTEST_MAIN(TestVisualBreaks)
+#include "test_visual_breaks.moc"
