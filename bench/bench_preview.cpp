@@ -16,6 +16,10 @@
 //                      entry that mark the page tabs run too;
 //   BM_CheckEntry      the checks of an entry whose four bodies each have the
 //                      body's length;
+//   BM_LoadInWindow    Load of a schema of four bodies of that length into the
+//                      shown window, until every editing box is laid out;
+//   BM_CopyInWindow    Copy Text to all Other Languages of an English body of
+//                      that length, until the three boxes are laid out;
 //   BM_Literal         for reference, the renderer run position by position
 //                      on a plain text edit, one whole-text write per marker.
 // The last line printed sums up the medians:
@@ -29,6 +33,8 @@
 #include "markup/Markers.h"
 #include "markup/MatchMarker.h"
 #include "preview/RenderPreview.h"
+#include "schema/SchemaDocument.h"
+#include "schema/SchemaFile.h"
 #include "ui/MarkupHighlighter.h"
 #include "ui/PreviewRefresh.h"
 #include "ui/RichTextBox.h"
@@ -36,7 +42,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDateTime>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -61,7 +70,9 @@ constexpr int BoxHeight = 281;
 
 // Words with markers of every kind among them, about 2,000 markers in a body
 // of BodyLength characters; longer texts go on with the same pattern.
-QString workload(qsizetype length)
+// shift starts the pattern further on, for a text that differs from the
+// first character on.
+QString workload(qsizetype length, std::size_t shift = 0)
 {
     static const std::array<QStringView, 9> words = {
         u"the ", u"keep ", u"stands ", u"on ", u"a ", u"hill, ", u"dark ", u"and ", u"silent. "};
@@ -73,7 +84,7 @@ QString workload(qsizetype length)
                                                        Markers::LineBreak};
     QString text;
     text.reserve(length + 32);
-    for (qsizetype i = 0; text.size() < length; ++i) {
+    for (std::size_t i = shift; text.size() < length; ++i) {
         text.append(words[i % words.size()]);
         if (i % 4 != 3)
             text.append(markers[i % markers.size()]);
@@ -217,6 +228,71 @@ void BM_TypeKeyAtEndInWindow(benchmark::State &state)
         QCoreApplication::processEvents();
         layOut(editing);
         layOut(preview);
+    }
+}
+
+// The window's four editing boxes, by language.
+std::array<RichTextBox *, LanguageCount> editingBoxes(const frmMain &window)
+{
+    std::array<RichTextBox *, LanguageCount> boxes{};
+    for (std::size_t i = 0; i < LanguageCount; ++i)
+        boxes[i] = window.findChild<RichTextBox *>(u"rtbText_%1"_s.arg(i));
+    return boxes;
+}
+
+// Loads, in turn, two schemas whose four bodies differ from their first
+// characters on, so that every load writes every body whole.
+void BM_LoadInWindow(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const std::array<QString, 2> names = {u"first"_s, u"second"_s};
+    for (std::size_t file = 0; file < names.size(); ++file) {
+        SchemaDocument document;
+        document.schemaName = names[file];
+        document.folder = folder.path();
+        document.fontName = u"Papyrus14"_s;
+        for (std::size_t i = 0; i < LanguageCount; ++i)
+            document.entries[i].body = workload(state.range(0), 2 * file + i);
+        if (!saveSchema(document, QDateTime::currentDateTime()).saved) {
+            state.SkipWithError("the schemas could not be written");
+            return;
+        }
+    }
+    frmMain window;
+    window.show();
+    const std::array<RichTextBox *, LanguageCount> boxes = editingBoxes(window);
+    QCoreApplication::processEvents();
+
+    std::size_t file = 0;
+    for (auto _ : state) {
+        window.Load(names[file], folder.path());
+        for (RichTextBox *box : boxes)
+            layOut(*box);
+        file = 1 - file;
+    }
+}
+
+// Copies the English body, two texts in turn, to the other three languages.
+void BM_CopyInWindow(benchmark::State &state)
+{
+    frmMain window;
+    window.show();
+    const std::array<RichTextBox *, LanguageCount> boxes = editingBoxes(window);
+    auto *copy = window.findChild<QPushButton *>(u"cmdCopy_0"_s);
+    const std::array<QString, 2> texts = {workload(state.range(0)), workload(state.range(0), 1)};
+    QCoreApplication::processEvents();
+
+    std::size_t text = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        boxes[0]->setText(texts[text]);
+        layOut(*boxes[0]);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        copy->click();
+        for (std::size_t i = 1; i < LanguageCount; ++i)
+            layOut(*boxes[i]);
+        text = 1 - text;
     }
 }
 
@@ -390,6 +466,16 @@ BENCHMARK(BM_CheckEntry)
     ->Arg(BodyLength)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_LoadInWindow)
+    ->Arg(BodyLength)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_CopyInWindow)
+    ->Arg(BodyLength)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
     ->ReportAggregatesOnly();
 // A minute or more for one run: it is run once.
 BENCHMARK(BM_Literal)->Arg(BodyLength)->Unit(benchmark::kMillisecond)->Iterations(1);
