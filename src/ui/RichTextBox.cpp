@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -113,8 +114,20 @@ RichTextBox::RichTextBox(int index, QWidget *parent) : QTextEdit(parent), m_inde
     connect(document(), &QTextDocument::contentsChanged, this, &RichTextBox::onContentsChanged);
 }
 
+void RichTextBox::setBeforeRead(std::function<void()> bringUpToDate)
+{
+    m_beforeRead = std::move(bringUpToDate);
+}
+
+void RichTextBox::prepareForReading() const
+{
+    if (m_beforeRead)
+        m_beforeRead();
+}
+
 QString RichTextBox::Text() const
 {
+    prepareForReading();
     QString text = document()->toRawText();
     text.replace(QChar::ParagraphSeparator, ParagraphBreak);
     return text;

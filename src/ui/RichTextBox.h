@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QTextEdit>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class RichTextBox : public QTextEdit
@@ -27,6 +28,11 @@ public:
     // reads back as written, except the paragraph breaks: a line feed, a CR
     // LF pair and U+2029 (and U+FDD0, U+FDD1) are written as a CR.
     QString Text() const;
+    // What runs before anything reads the box, through Text or assistive
+    // technology: a box whose content follows from another's and is made
+    // late brings itself up to date there. Nothing by default.
+    void setBeforeRead(std::function<void()> bringUpToDate);
+    void prepareForReading() const;
     // Replaces the whole text and raises Change once. In an editing box this
     // is one undo step, and the undo history is kept.
     void setText(const QString &text);
@@ -103,4 +109,5 @@ private:
     // Wheel turns with Ctrl held, in eighths of a degree, not yet a notch.
     int m_zoomAngle = 0;
     std::optional<PreviewRendering> m_shownRendering;
+    std::function<void()> m_beforeRead;
 };

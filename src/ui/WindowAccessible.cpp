@@ -1,11 +1,14 @@
 #include "ui/WindowAccessible.h"
 
+#include "ui/RichTextBox.h"
+
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -110,11 +113,189 @@ private:
     }
 };
 
+// A rich text box as Qt presents a text edit, with one difference: the box
+// is brought up to date before anything that it shows is read. Qt's own
+// interface for text edits is private to Qt, so this one holds it and hands
+// every question on to it.
+class RichTextBoxAccessible : public QAccessibleInterface,
+                              public QAccessibleTextInterface,
+                              public QAccessibleEditableTextInterface
+{
+public:
+    RichTextBoxAccessible(RichTextBox *box, QAccessibleInterface *qt)
+        : m_box(box), m_qt(qt), m_qtId(QAccessible::uniqueId(qt))
+    {}
+    ~RichTextBoxAccessible() override { QAccessible::deleteAccessibleInterface(m_qtId); }
+
+    bool isValid() const override { return m_qt->isValid(); }
+    QObject *object() const override { return m_qt->object(); }
+    QWindow *window() const override { return m_qt->window(); }
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        return m_qt->relations(match);
+    }
+    QAccessibleInterface *focusChild() const override { return m_qt->focusChild(); }
+    QAccessibleInterface *childAt(int x, int y) const override { return m_qt->childAt(x, y); }
+    QAccessibleInterface *parent() const override { return m_qt->parent(); }
+    QAccessibleInterface *child(int index) const override { return m_qt->child(index); }
+    int childCount() const override { return m_qt->childCount(); }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return m_qt->indexOfChild(child);
+    }
+    QString text(QAccessible::Text type) const override
+    {
+        prepare();
+        return m_qt->text(type);
+    }
+    void setText(QAccessible::Text type, const QString &text) override
+    {
+        m_qt->setText(type, text);
+    }
+    QRect rect() const override { return m_qt->rect(); }
+    QAccessible::Role role() const override { return m_qt->role(); }
+    QAccessible::State state() const override { return m_qt->state(); }
+    QColor foregroundColor() const override { return m_qt->foregroundColor(); }
+    QColor backgroundColor() const override { return m_qt->backgroundColor(); }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return qtText() ? static_cast<QAccessibleTextInterface *>(this) : nullptr;
+        if (type == QAccessible::EditableTextInterface)
+            return qtEditable() ? static_cast<QAccessibleEditableTextInterface *>(this) : nullptr;
+        return m_qt->interface_cast(type);
+    }
+    void virtual_hook(int id, void *data) override { m_qt->virtual_hook(id, data); }
+
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        prepare();
+        qtText()->selection(selectionIndex, startOffset, endOffset);
+    }
+    int selectionCount() const override
+    {
+        prepare();
+        return qtText()->selectionCount();
+    }
+    void addSelection(int startOffset, int endOffset) override
+    {
+        prepare();
+        qtText()->addSelection(startOffset, endOffset);
+    }
+    void removeSelection(int selectionIndex) override
+    {
+        prepare();
+        qtText()->removeSelection(selectionIndex);
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        prepare();
+        qtText()->setSelection(selectionIndex, startOffset, endOffset);
+    }
+    int cursorPosition() const override
+    {
+        prepare();
+        return qtText()->cursorPosition();
+    }
+    void setCursorPosition(int position) override
+    {
+        prepare();
+        qtText()->setCursorPosition(position);
+    }
+    QString text(int startOffset, int endOffset) const override
+    {
+        prepare();
+        return qtText()->text(startOffset, endOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int *startOffset, int *endOffset) const override
+    {
+        prepare();
+        return qtText()->textBeforeOffset(offset, boundaryType, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int *startOffset, int *endOffset) const override
+    {
+        prepare();
+        return qtText()->textAfterOffset(offset, boundaryType, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                         int *endOffset) const override
+    {
+        prepare();
+        return qtText()->textAtOffset(offset, boundaryType, startOffset, endOffset);
+    }
+    int characterCount() const override
+    {
+        prepare();
+        return qtText()->characterCount();
+    }
+    QRect characterRect(int offset) const override
+    {
+        prepare();
+        return qtText()->characterRect(offset);
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        prepare();
+        return qtText()->offsetAtPoint(point);
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        prepare();
+        qtText()->scrollToSubstring(startIndex, endIndex);
+    }
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        prepare();
+        return qtText()->attributes(offset, startOffset, endOffset);
+    }
+
+    void deleteText(int startOffset, int endOffset) override
+    {
+        prepare();
+        qtEditable()->deleteText(startOffset, endOffset);
+    }
+    void insertText(int offset, const QString &text) override
+    {
+        prepare();
+        qtEditable()->insertText(offset, text);
+    }
+    void replaceText(int startOffset, int endOffset, const QString &text) override
+    {
+        prepare();
+        qtEditable()->replaceText(startOffset, endOffset, text);
+    }
+
+private:
+    void prepare() const
+    {
+        if (m_box)
+            m_box->prepareForReading();
+    }
+    QAccessibleTextInterface *qtText() const { return m_qt->textInterface(); }
+    QAccessibleEditableTextInterface *qtEditable() const { return m_qt->editableTextInterface(); }
+
+    QPointer<RichTextBox> m_box;
+    QAccessibleInterface *m_qt;
+    QAccessible::Id m_qtId;
+};
+
+// Set while the factory asks Qt for its own interface of a rich text box.
+bool askingQt = false;
+
 QAccessibleInterface *windowFactory(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
+    if (className == u"RichTextBox"_s && !askingQt) {
+        askingQt = true;
+        QAccessibleInterface *qt = QAccessible::queryAccessibleInterface(object);
+        askingQt = false;
+        return qt ? new RichTextBoxAccessible(static_cast<RichTextBox *>(widget), qt) : nullptr;
+    }
     // Reached only for a widget of no class that Qt or another factory knows
     // better, so a plain widget and the window's own classes on top of it.
     if (className == u"QWidget"_s && widget->windowType() == Qt::Window)

@@ -156,18 +156,6 @@ void makeControls(Language language, const ParentOf &parentOf, const PlaceOf &pl
     }
 }
 
-// What a screen reader tells of an editing box: its tool tip and, under it,
-// each marker that the box underlines as an error and why. Without any, the
-// description is left empty and the tool tip stands for it.
-void describeFaults(RichTextBox &box, const MarkupHighlighter &highlighter)
-{
-    const QStringList faults = highlighter.faults();
-    const QString description =
-        faults.isEmpty() ? QString() : (QStringList{box.toolTip()} + faults).join(u'\n');
-    if (box.accessibleDescription() != description)
-        box.setAccessibleDescription(description);
-}
-
 } // namespace
 
 frmMain::frmMain(WindowServices *services, QWidget *parent) : QWidget(parent), m_services(services)
@@ -206,7 +194,11 @@ frmMain::frmMain(WindowServices *services, QWidget *parent) : QWidget(parent), m
     connect(txtName, &QLineEdit::textChanged, this, noteLocation);
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    for (std::size_t i = 0; i < LanguageCount; ++i)
+        rtbText[i]->setBeforeRead({});
+}
 
 QRect frmMain::place(int left, int top, int width, int height) const
 {
@@ -380,9 +372,26 @@ void frmMain::connectHandlers()
         connect(cmdColor[at], &QPushButton::clicked, this, [this, i] { cmdColor_Click(i); });
         connect(cmdOK[at], &QPushButton::clicked, this, [this, i] { cmdOK_Click(i); });
         connect(cmdCopy[at], &QPushButton::clicked, this, [this, i] { cmdCopy_Click(i); });
-        connect(txtTitle[at], &QLineEdit::textChanged, this, &frmMain::updateModified);
+        connect(txtTitle[at], &QLineEdit::textChanged, this, [this, i] {
+            noteTitle(i);
+            updateModified();
+        });
         connect(txtTitle[at], &QLineEdit::textChanged, m_entryMarks, qOverload<>(&QTimer::start));
     }
+    std::array<RichTextBox *, LanguageCount> editingBoxes{};
+    std::array<RichTextBox *, LanguageCount> previewBoxes{};
+    std::copy_n(rtbText.cbegin(), LanguageCount, editingBoxes.begin());
+    std::copy_n(rtbText.cbegin() + PreviewBoxOffset, LanguageCount, previewBoxes.begin());
+    m_previews = new PreviewFollower(editingBoxes, previewBoxes, this);
+    m_descriptions = new QTimer(this);
+    m_descriptions->setSingleShot(true);
+    m_descriptions->setInterval(0);
+    connect(m_descriptions, &QTimer::timeout, this, [this] {
+        for (int i = 0; i < int(LanguageCount); ++i)
+            describeFaults(i);
+    });
+    for (int i = 0; i < int(LanguageCount); ++i)
+        rtbText[std::size_t(i)]->setBeforeRead([this, i] { describeFaults(i); });
     for (RichTextBox *box : rtbText) {
         // The handler must change the code before the box looks at it again.
         connect(box, &RichTextBox::KeyPress, this, &frmMain::rtbText_KeyPress,
@@ -392,7 +401,10 @@ void frmMain::connectHandlers()
         // Typing a tab into marked-up text has no use; Tab walks the controls.
         box->setTabChangesFocus(true);
     }
-    connect(cboFont, &QComboBox::currentTextChanged, this, &frmMain::updateModified);
+    connect(cboFont, &QComboBox::currentTextChanged, this, [this] {
+        noteFont();
+        updateModified();
+    });
 }
 
 bool frmMain::cmdSave_Click()
@@ -653,9 +665,12 @@ void frmMain::rtbText_Change(int Index)
 {
     if (isPreviewBox(Index))
         return;
-    refreshPreview(*rtbText[std::size_t(Index)], *rtbText[std::size_t(Index + PreviewBoxOffset)]);
-    describeFaults(*rtbText[std::size_t(Index)], *m_highlighters[std::size_t(Index)]);
+    noteBody(Index);
     updateModified();
+    m_previews->changed(languageAt(Index));
+    m_descriptionPending[std::size_t(Index)] = true;
+    if (!m_descriptions->isActive())
+        m_descriptions->start();
     m_entryMarks->start();
 }
 
@@ -722,14 +737,39 @@ bool frmMain::hasUnsavedWork() const
     // them is no work to lose.
     // Restored work is unsaved until it is saved, even where it matches how
     // the window started.
-    const SchemaDocument current = currentDocument();
-    return m_restored || current.fontName != m_lastStored.fontName ||
-           current.entries != m_lastStored.entries;
+    const auto differs = [](const std::array<bool, LanguageCount> &flags) {
+        return std::find(flags.cbegin(), flags.cend(), true) != flags.cend();
+    };
+    return m_restored || m_fontDiffers || differs(m_bodyDiffers) || differs(m_titleDiffers);
+}
+
+void frmMain::noteBody(int Index)
+{
+    const RichTextBox *box = rtbText[std::size_t(Index)];
+    const QString &stored = m_lastStored.entries[std::size_t(Index)].body;
+    // The document's length is the text's, each paragraph break one
+    // character: most changes differ in length, and need no text read.
+    m_bodyDiffers[std::size_t(Index)] =
+        box->document()->characterCount() - 1 != stored.size() || box->Text() != stored;
+}
+
+void frmMain::noteTitle(int Index)
+{
+    m_titleDiffers[std::size_t(Index)] =
+        txtTitle[std::size_t(Index)]->text() != m_lastStored.entries[std::size_t(Index)].title;
+}
+
+void frmMain::noteFont()
+{
+    m_fontDiffers = cboFont->currentText() != m_lastStored.fontName;
 }
 
 void frmMain::markUnchanged()
 {
     m_lastStored = currentDocument();
+    m_bodyDiffers.fill(false);
+    m_titleDiffers.fill(false);
+    m_fontDiffers = false;
     m_restored = false;
     setWindowModified(false);
     if (m_recovery)
@@ -741,6 +781,24 @@ void frmMain::updateModified()
     setWindowModified(hasUnsavedWork());
     if (m_recovery)
         m_recovery->setModified(isWindowModified());
+}
+
+void frmMain::describeFaults(int Index)
+{
+    const auto at = std::size_t(Index);
+    // Cleared first: reading the faults reads the box, which asks again.
+    if (!m_descriptionPending[at])
+        return;
+    m_descriptionPending[at] = false;
+    // A screen reader tells of an editing box its tool tip and, under it,
+    // each marker that the box underlines as an error and why. Without any,
+    // the description is left empty and the tool tip stands for it.
+    RichTextBox *box = rtbText[at];
+    const QStringList faults = m_highlighters[at]->faults();
+    const QString description =
+        faults.isEmpty() ? QString() : (QStringList{box->toolTip()} + faults).join(u'\n');
+    if (box->accessibleDescription() != description)
+        box->setAccessibleDescription(description);
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
