@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <array>
 #include <memory>
 
@@ -305,20 +306,30 @@ void TestWindowFollow::loadLaysOutEachBoxOnce()
     QVERIFY(files.isValid());
     writeSchema(files.path(), u"long"_s, body);
 
-    // Each full layout of a box ends in one report of the document's size.
-    std::array<int, 4> layouts{};
+    // A box laid out at a second width, as when its scroll bar appears,
+    // reports a second size of its document.
+    std::array<int, 4> sizes{};
     for (int i = 0; i < 4; ++i) {
         connect(box(i)->document()->documentLayout(),
                 &QAbstractTextDocumentLayout::documentSizeChanged, this,
-                [&layouts, i] { ++layouts[std::size_t(i)]; });
+                [&sizes, i] { ++sizes[std::size_t(i)]; });
     }
     m_window->Load(u"long"_s, files.path());
-    QCoreApplication::processEvents();
+    QCOMPARE(m_services->messages, QList<FakeServices::Message>());
+    // Each page in turn brought to the front, drawn and scrolled to its end.
     for (int i = 0; i < 4; ++i) {
-        box(i)->document()->documentLayout()->documentSize();
-        qDebug() << i << layouts[std::size_t(i)];
+        tabMain()->setCurrentIndex(i);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QCoreApplication::processEvents();
+        RichTextBox *editing = box(i);
+        QCOMPARE(editing->Text(), body);
+        editing->setSelStart(body.size());
+        editing->ensureCursorVisible();
+        QCoreApplication::processEvents();
+        const QTextLayout *layout = editing->document()->firstBlock().layout();
+        QVERIFY(layout->lineCount() > 100);
+        QCOMPARE(sizes[std::size_t(i)], 1);
     }
-    QCOMPARE(box(3)->Text(), body);
 }
 
 QTEST_MAIN(TestWindowFollow)
