@@ -38,6 +38,7 @@
 #include "ui/MarkupHighlighter.h"
 #include "ui/PreviewRefresh.h"
 #include "ui/RichTextBox.h"
+#include "ui/TabControl.h"
 #include "ui/frmMain.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -231,12 +232,20 @@ void BM_TypeKeyAtEndInWindow(benchmark::State &state)
     }
 }
 
-// The window's four editing boxes, by language.
+// The window's four editing boxes, by language, each page once brought to
+// the front and the English one left there: a box whose page has never been
+// shown has no width yet and is laid out only once shown.
 std::array<RichTextBox *, LanguageCount> editingBoxes(const frmMain &window)
 {
+    auto *tabs = window.findChild<TabControl *>(u"tabMain"_s);
     std::array<RichTextBox *, LanguageCount> boxes{};
-    for (std::size_t i = 0; i < LanguageCount; ++i)
+    for (std::size_t i = 0; i < LanguageCount; ++i) {
         boxes[i] = window.findChild<RichTextBox *>(u"rtbText_%1"_s.arg(i));
+        tabs->setCurrentIndex(int(i));
+        QCoreApplication::processEvents();
+    }
+    tabs->setCurrentIndex(0);
+    QCoreApplication::processEvents();
     return boxes;
 }
 
