@@ -290,6 +290,8 @@ QAccessibleInterface *windowFactory(const QString &className, QObject *object)
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
+    // Qt's interface for the box is made first, under the box, and the
+    // window's own takes its place; the box's class is asked before Qt's.
     if (className == u"RichTextBox"_s && !askingQt) {
         askingQt = true;
         QAccessibleInterface *qt = QAccessible::queryAccessibleInterface(object);

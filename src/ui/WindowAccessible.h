@@ -5,7 +5,9 @@
 // a window, not a client area. A combo box given an accessible name is known
 // by that name whatever text it holds, as every other control is; Qt would
 // name it after its text, so that the font box would be called "Papyrus14"
-// once that font is picked. One without a name keeps Qt's ways.
+// once that font is picked. One without a name keeps Qt's ways. A rich text
+// box is read as Qt reads a text edit, once the box has brought what it shows
+// up to date (RichTextBox::prepareForReading).
 
 // Lets Qt build these interfaces; the first call registers them, later ones
 // do nothing. Call it before Qt is first asked for the window's interfaces.

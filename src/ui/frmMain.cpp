@@ -196,8 +196,11 @@ frmMain::frmMain(WindowServices *services, QWidget *parent) : QWidget(parent), m
 
 frmMain::~frmMain()
 {
+    // The boxes go after the window's own parts, and nothing they do as they
+    // go may reach them.
     for (std::size_t i = 0; i < LanguageCount; ++i)
         rtbText[i]->setBeforeRead({});
+    delete m_previews;
 }
 
 QRect frmMain::place(int left, int top, int width, int height) const
