@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPointer>
@@ -146,6 +147,12 @@ public:
     }
     QString text(QAccessible::Text type) const override
     {
+        // The window keeps the description of a box, and tells it anew
+        // when asked first.
+        if (type == QAccessible::Description && m_box) {
+            QEvent asking(descriptionWantedEvent());
+            QCoreApplication::sendEvent(m_box, &asking);
+        }
         prepare();
         return m_qt->text(type);
     }
@@ -316,4 +323,10 @@ void installWindowAccessible()
         return true;
     }();
     Q_UNUSED(installed)
+}
+
+QEvent::Type descriptionWantedEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }

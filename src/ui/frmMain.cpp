@@ -196,10 +196,8 @@ frmMain::frmMain(WindowServices *services, QWidget *parent) : QWidget(parent), m
 
 frmMain::~frmMain()
 {
-    // The boxes go after the window's own parts, and nothing they do as they
-    // go may reach them.
-    for (std::size_t i = 0; i < LanguageCount; ++i)
-        rtbText[i]->setBeforeRead({});
+    // The boxes go after the window's own parts: the previews let go of
+    // them first.
     delete m_previews;
 }
 
@@ -394,7 +392,7 @@ void frmMain::connectHandlers()
             describeFaults(i);
     });
     for (int i = 0; i < int(LanguageCount); ++i)
-        rtbText[std::size_t(i)]->setBeforeRead([this, i] { describeFaults(i); });
+        rtbText[std::size_t(i)]->installEventFilter(this);
     for (RichTextBox *box : rtbText) {
         // The handler must change the code before the box looks at it again.
         connect(box, &RichTextBox::KeyPress, this, &frmMain::rtbText_KeyPress,
@@ -754,10 +752,9 @@ void frmMain::noteBody(int Index)
 {
     const RichTextBox *box = rtbText[std::size_t(Index)];
     const QString &stored = m_lastStored.entries[std::size_t(Index)].body;
-    // The document's length is the text's, each paragraph break one
-    // character: most changes differ in length, and need no text read.
-    m_bodyDiffers[std::size_t(Index)] =
-        box->document()->characterCount() - 1 != stored.size() || box->Text() != stored;
+    // Most changes differ in length, and need no comparison of characters.
+    const QString text = box->Text();
+    m_bodyDiffers[std::size_t(Index)] = text.size() != stored.size() || text != stored;
 }
 
 void frmMain::noteTitle(int Index)
@@ -793,7 +790,6 @@ void frmMain::updateModified()
 void frmMain::describeFaults(int Index)
 {
     const auto at = std::size_t(Index);
-    // Cleared first: reading the faults reads the box, which asks again.
     if (!m_descriptionPending[at])
         return;
     m_descriptionPending[at] = false;
@@ -827,6 +823,14 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::FocusOut && m_selectOnRelease == colourBox) {
             m_selectOnRelease = nullptr;
         }
+        return QWidget::eventFilter(watched, event);
+    }
+
+    // Assistive technology is about to read an editing box's description.
+    if (event->type() == descriptionWantedEvent()) {
+        const auto box = std::find(rtbText.cbegin(), rtbText.cbegin() + LanguageCount, watched);
+        if (box != rtbText.cbegin() + LanguageCount)
+            describeFaults(int(box - rtbText.cbegin()));
         return QWidget::eventFilter(watched, event);
     }
 
