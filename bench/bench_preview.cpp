@@ -34,9 +34,12 @@
 #include "check/CheckEntry.h"
 #include "markup/Language.h"
 #include "preview/RenderPreview.h"
+#include "schema/SchemaDocument.h"
+#include "schema/SchemaFile.h"
 #include "ui/MarkupHighlighter.h"
 #include "ui/PreviewRefresh.h"
 #include "ui/RichTextBox.h"
+#include "ui/TabControl.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>

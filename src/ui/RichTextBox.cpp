@@ -18,6 +18,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -179,6 +180,17 @@ bool RichTextBox::isSeparatorAt(int position) const
     return at != m_breaks.cend() && *at == offset && *at + (at - m_breaks.cbegin()) == position;
 }
 
+void RichTextBox::setBeforeRead(std::function<void()> bringUpToDate)
+{
+    m_beforeRead = std::move(bringUpToDate);
+}
+
+void RichTextBox::prepareForReading() const
+{
+    if (m_beforeRead)
+        m_beforeRead();
+}
+
 bool RichTextBox::readsBackAsWritten(QStringView text)
 {
     return breaksOnlyWithCr(text);
@@ -186,6 +198,9 @@ bool RichTextBox::readsBackAsWritten(QStringView text)
 
 void RichTextBox::setText(const QString &text)
 {
+    // A write into a box that follows another goes over what it shows now,
+    // not under a refresh still to come.
+    prepareForReading();
     const QString wanted = withParagraphBreaks(text);
     // Only the middle that differs is replaced, so that the write is one small
     // undo step and the rest of the document keeps its layout and highlighting.
@@ -235,11 +250,13 @@ void RichTextBox::setText(const QString &text)
 
 qsizetype RichTextBox::SelStart() const
 {
+    prepareForReading();
     return textOffset(textCursor().selectionStart());
 }
 
 void RichTextBox::setSelStart(qsizetype offset)
 {
+    prepareForReading();
     QTextCursor cursor = textCursor();
     cursor.setPosition(documentPosition(offset));
     setTextCursor(cursor);
@@ -247,12 +264,14 @@ void RichTextBox::setSelStart(qsizetype offset)
 
 qsizetype RichTextBox::SelLength() const
 {
+    prepareForReading();
     const QTextCursor cursor = textCursor();
     return textOffset(cursor.selectionEnd()) - textOffset(cursor.selectionStart());
 }
 
 void RichTextBox::setSelLength(qsizetype length)
 {
+    prepareForReading();
     QTextCursor cursor = textCursor();
     const qsizetype start = textOffset(cursor.selectionStart());
     const qsizetype end =
@@ -264,6 +283,7 @@ void RichTextBox::setSelLength(qsizetype length)
 
 void RichTextBox::setSelColor(std::uint32_t colour)
 {
+    prepareForReading();
     QTextCharFormat format;
     format.setForeground(colorOf(colour));
     mergeCurrentCharFormat(format);
@@ -271,6 +291,7 @@ void RichTextBox::setSelColor(std::uint32_t colour)
 
 void RichTextBox::setSelAlignment(int alignment)
 {
+    prepareForReading();
     QTextBlockFormat format;
     format.setAlignment(alignmentOf(alignment));
     textCursor().mergeBlockFormat(format);
@@ -389,6 +410,7 @@ void RichTextBox::wheelEvent(QWheelEvent *event)
 
 void RichTextBox::keyPressEvent(QKeyEvent *event)
 {
+    prepareForReading();
     // Ctrl+Y redoes too where the platform's redo key is another.
     const bool ctrlY = event->key() == Qt::Key_Y &&
                        (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
@@ -796,6 +818,7 @@ QMimeData *RichTextBox::createMimeDataFromSelection() const
 
 void RichTextBox::insertFromMimeData(const QMimeData *source)
 {
+    prepareForReading();
     if (!m_showsBreaks) {
         QTextEdit::insertFromMimeData(source);
         return;

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QTextEdit>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QMenu;
@@ -39,7 +40,16 @@ public:
     // reads back as written, except the paragraph breaks: a line feed, a CR
     // LF pair and U+2029 (and U+FDD0, U+FDD1) are written as a CR.
     // The text that the box tracks, shared rather than read again.
-    QString Text() const { return m_text; }
+    QString Text() const
+    {
+        prepareForReading();
+        return m_text;
+    }
+    // What runs before anything reads the box, through Text or assistive
+    // technology: a box whose content follows from another's and is made
+    // late brings itself up to date there. Nothing by default.
+    void setBeforeRead(std::function<void()> bringUpToDate);
+    void prepareForReading() const;
     // Replaces the whole text and raises Change once. In an editing box this
     // is one undo step, and the undo history is kept.
     void setText(const QString &text);
@@ -175,4 +185,5 @@ private:
     bool m_steppingHistory = false;
     bool m_movingCaret = false;
     int m_lastCaret = 0;
+    std::function<void()> m_beforeRead;
 };

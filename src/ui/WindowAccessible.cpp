@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -116,15 +117,17 @@ private:
     }
 };
 
-// An editing box as a screen reader reads it: its text is the markup, in
-// offsets of the text, without the separators of the lines it is shown in.
-// A paragraph of the text reads as a line feed, as in Qt's own text edits.
-class EditingBoxAccessible : public QAccessibleWidget,
+// A rich text box as a screen reader reads it: its text is the box's Text, in
+// offsets of that text, without the separators of the lines an editing box
+// shows it in; a paragraph of the text reads as a line feed, as in Qt's own
+// text edits. A preview box is brought up to date before it is read, and the
+// window is asked to tell a box's description anew before it is read.
+class TextBoxAccessible : public QAccessibleWidget,
                              public QAccessibleTextInterface,
                              public QAccessibleEditableTextInterface
 {
 public:
-    explicit EditingBoxAccessible(RichTextBox *box)
+    explicit TextBoxAccessible(RichTextBox *box)
         : QAccessibleWidget(box, QAccessible::EditableText)
     {}
 
@@ -151,6 +154,10 @@ public:
     {
         if (type == QAccessible::Value)
             return read(box()->Text());
+        if (type == QAccessible::Description) {
+            QEvent asking(descriptionWantedEvent());
+            QCoreApplication::sendEvent(box(), &asking);
+        }
         return QAccessibleWidget::text(type);
     }
 
@@ -165,6 +172,7 @@ public:
     // QAccessibleTextInterface
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override
     {
+        box()->prepareForReading();
         *startOffset = *endOffset = 0;
         if (selectionIndex != 0 || box()->SelLength() == 0)
             return;
@@ -190,6 +198,7 @@ public:
     }
     int cursorPosition() const override
     {
+        box()->prepareForReading();
         return int(box()->textOffset(box()->textCursor().position()));
     }
     void setCursorPosition(int position) override { box()->setSelStart(position); }
@@ -203,6 +212,7 @@ public:
     int characterCount() const override { return int(box()->Text().size()); }
     QRect characterRect(int offset) const override
     {
+        box()->prepareForReading();
         QTextCursor cursor = box()->textCursor();
         cursor.setPosition(box()->documentPosition(offset));
         QRect rect = box()->cursorRect(cursor);
@@ -211,11 +221,13 @@ public:
     }
     int offsetAtPoint(const QPoint &point) const override
     {
+        box()->prepareForReading();
         const QPoint at = box()->viewport()->mapFromGlobal(point);
         return int(box()->textOffset(box()->cursorForPosition(at).position()));
     }
     void scrollToSubstring(int startIndex, int) override
     {
+        box()->prepareForReading();
         QTextCursor cursor = box()->textCursor();
         cursor.setPosition(box()->documentPosition(startIndex));
         const QRect rect = box()->cursorRect(cursor);
@@ -260,11 +272,8 @@ QAccessibleInterface *windowFactory(const QString &className, QObject *object)
         return new QAccessibleWidget(widget, QAccessible::Window);
     if (className == u"QComboBox"_s)
         return new ComboBoxAccessible(static_cast<QComboBox *>(widget));
-    if (className == u"RichTextBox"_s) {
-        auto *box = static_cast<RichTextBox *>(widget);
-        if (box->showsLines())
-            return new EditingBoxAccessible(box);
-    }
+    if (className == u"RichTextBox"_s)
+        return new TextBoxAccessible(static_cast<RichTextBox *>(widget));
     return nullptr;
 }
 
@@ -277,4 +286,10 @@ void installWindowAccessible()
         return true;
     }();
     Q_UNUSED(installed)
+}
+
+QEvent::Type descriptionWantedEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }

@@ -163,18 +163,6 @@ void makeControls(Language language, const ParentOf &parentOf, const PlaceOf &pl
     }
 }
 
-// What a screen reader tells of an editing box: its tool tip and, under it,
-// each marker that the box underlines as an error and why. Without any, the
-// description is left empty and the tool tip stands for it.
-void describeFaults(RichTextBox &box, const MarkupHighlighter &highlighter)
-{
-    const QStringList faults = highlighter.faults();
-    const QString description =
-        faults.isEmpty() ? QString() : (QStringList{box.toolTip()} + faults).join(u'\n');
-    if (box.accessibleDescription() != description)
-        box.setAccessibleDescription(description);
-}
-
 // Where the window looks for dictionaries, and where the writer's personal
 // word lists are kept: the user's data folder.
 DictionarySources windowDictionarySources()
@@ -238,7 +226,12 @@ frmMain::frmMain(WindowServices *services, QWidget *parent) : QWidget(parent), m
     connect(txtName, &QLineEdit::textChanged, this, noteLocation);
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // The boxes go after the window's own parts: the previews let go of
+    // them first.
+    delete m_previews;
+}
 
 QRect frmMain::place(int left, int top, int width, int height) const
 {
@@ -412,9 +405,26 @@ void frmMain::connectHandlers()
         connect(cmdColor[at], &QPushButton::clicked, this, [this, i] { cmdColor_Click(i); });
         connect(cmdOK[at], &QPushButton::clicked, this, [this, i] { cmdOK_Click(i); });
         connect(cmdCopy[at], &QPushButton::clicked, this, [this, i] { cmdCopy_Click(i); });
-        connect(txtTitle[at], &QLineEdit::textChanged, this, &frmMain::updateModified);
+        connect(txtTitle[at], &QLineEdit::textChanged, this, [this, i] {
+            noteTitle(i);
+            updateModified();
+        });
         connect(txtTitle[at], &QLineEdit::textChanged, m_entryMarks, qOverload<>(&QTimer::start));
     }
+    std::array<RichTextBox *, LanguageCount> editingBoxes{};
+    std::array<RichTextBox *, LanguageCount> previewBoxes{};
+    std::copy_n(rtbText.cbegin(), LanguageCount, editingBoxes.begin());
+    std::copy_n(rtbText.cbegin() + PreviewBoxOffset, LanguageCount, previewBoxes.begin());
+    m_previews = new PreviewFollower(editingBoxes, previewBoxes, this);
+    m_descriptions = new QTimer(this);
+    m_descriptions->setSingleShot(true);
+    m_descriptions->setInterval(0);
+    connect(m_descriptions, &QTimer::timeout, this, [this] {
+        for (int i = 0; i < int(LanguageCount); ++i)
+            describeFaults(i);
+    });
+    for (int i = 0; i < int(LanguageCount); ++i)
+        rtbText[std::size_t(i)]->installEventFilter(this);
     for (RichTextBox *box : rtbText) {
         // The handler must change the code before the box looks at it again.
         connect(box, &RichTextBox::KeyPress, this, &frmMain::rtbText_KeyPress,
@@ -425,8 +435,15 @@ void frmMain::connectHandlers()
                 Qt::DirectConnection);
         // Typing a tab into marked-up text has no use; Tab walks the controls.
         box->setTabChangesFocus(true);
+        // A scroll bar that came and went with the length of the text would
+        // change the width of the lines, and a long text would be laid out
+        // once before it appears and again after.
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
-    connect(cboFont, &QComboBox::currentTextChanged, this, &frmMain::updateModified);
+    connect(cboFont, &QComboBox::currentTextChanged, this, [this] {
+        noteFont();
+        updateModified();
+    });
 }
 
 bool frmMain::cmdSave_Click()
@@ -687,10 +704,18 @@ void frmMain::rtbText_Change(int Index)
 {
     if (isPreviewBox(Index))
         return;
-    refreshPreview(*rtbText[std::size_t(Index)], *rtbText[std::size_t(Index + PreviewBoxOffset)]);
-    describeFaults(*rtbText[std::size_t(Index)], *m_highlighters[std::size_t(Index)]);
+    noteBody(Index);
     updateModified();
+    m_previews->changed(languageAt(Index));
+    describeFaultsLater(Index);
     m_entryMarks->start();
+}
+
+void frmMain::describeFaultsLater(int Index)
+{
+    m_descriptionPending[std::size_t(Index)] = true;
+    if (!m_descriptions->isActive())
+        m_descriptions->start();
 }
 
 void frmMain::rtbText_ContextMenu(int Index, QMenu *menu, int position)
@@ -764,9 +789,11 @@ void frmMain::addToDictionary(int Index, const QString &word)
                                     .arg(word),
                                 error);
     // Every editing box of the language spells with this dictionary.
-    for (MarkupHighlighter *other : m_highlighters) {
-        if (other->dictionary() == dictionary)
-            other->recheckSpelling();
+    for (int i = 0; i < int(LanguageCount); ++i) {
+        if (m_highlighters[std::size_t(i)]->dictionary() == dictionary) {
+            m_highlighters[std::size_t(i)]->recheckSpelling();
+            describeFaultsLater(i);
+        }
     }
     m_entryMarks->start();
 }
@@ -802,11 +829,10 @@ void frmMain::useDictionary(Language language, std::shared_ptr<const LanguageDic
     const int index = editingBoxIndex(language);
     RichTextBox *box = rtbText[std::size_t(index)];
     m_dictionaryArrived[std::size_t(indexOf(language))] = true;
-    if (dictionary && !dictionary->isAvailable()) {
+    if (dictionary && !dictionary->isAvailable())
         box->setToolTip(box->toolTip() + u'\n' + dictionary->note());
-        describeFaults(*box, *m_highlighters[std::size_t(index)]);
-    }
     m_highlighters[std::size_t(index)]->setDictionary(std::move(dictionary));
+    describeFaultsLater(index);
     if (std::all_of(m_dictionaryArrived.cbegin(), m_dictionaryArrived.cend(),
                     [](bool arrived) { return arrived; }))
         m_entryMarks->start();
@@ -886,14 +912,38 @@ bool frmMain::hasUnsavedWork() const
     // them is no work to lose.
     // Restored work is unsaved until it is saved, even where it matches how
     // the window started.
-    const SchemaDocument current = currentDocument();
-    return m_restored || current.fontName != m_lastStored.fontName ||
-           current.entries != m_lastStored.entries;
+    const auto differs = [](const std::array<bool, LanguageCount> &flags) {
+        return std::find(flags.cbegin(), flags.cend(), true) != flags.cend();
+    };
+    return m_restored || m_fontDiffers || differs(m_bodyDiffers) || differs(m_titleDiffers);
+}
+
+void frmMain::noteBody(int Index)
+{
+    const RichTextBox *box = rtbText[std::size_t(Index)];
+    const QString &stored = m_lastStored.entries[std::size_t(Index)].body;
+    // Most changes differ in length, and need no comparison of characters.
+    const QString text = box->Text();
+    m_bodyDiffers[std::size_t(Index)] = text.size() != stored.size() || text != stored;
+}
+
+void frmMain::noteTitle(int Index)
+{
+    m_titleDiffers[std::size_t(Index)] =
+        txtTitle[std::size_t(Index)]->text() != m_lastStored.entries[std::size_t(Index)].title;
+}
+
+void frmMain::noteFont()
+{
+    m_fontDiffers = cboFont->currentText() != m_lastStored.fontName;
 }
 
 void frmMain::markUnchanged()
 {
     m_lastStored = currentDocument();
+    m_bodyDiffers.fill(false);
+    m_titleDiffers.fill(false);
+    m_fontDiffers = false;
     m_restored = false;
     setWindowModified(false);
     if (m_recovery)
@@ -905,6 +955,23 @@ void frmMain::updateModified()
     setWindowModified(hasUnsavedWork());
     if (m_recovery)
         m_recovery->setModified(isWindowModified());
+}
+
+void frmMain::describeFaults(int Index)
+{
+    const auto at = std::size_t(Index);
+    if (!m_descriptionPending[at])
+        return;
+    m_descriptionPending[at] = false;
+    // A screen reader tells of an editing box its tool tip and, under it,
+    // each marker that the box underlines as an error and why. Without any,
+    // the description is left empty and the tool tip stands for it.
+    RichTextBox *box = rtbText[at];
+    const QStringList faults = m_highlighters[at]->faults();
+    const QString description =
+        faults.isEmpty() ? QString() : (QStringList{box->toolTip()} + faults).join(u'\n');
+    if (box->accessibleDescription() != description)
+        box->setAccessibleDescription(description);
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
@@ -926,6 +993,14 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::FocusOut && m_selectOnRelease == colourBox) {
             m_selectOnRelease = nullptr;
         }
+        return QWidget::eventFilter(watched, event);
+    }
+
+    // Assistive technology is about to read an editing box's description.
+    if (event->type() == descriptionWantedEvent()) {
+        const auto box = std::find(rtbText.cbegin(), rtbText.cbegin() + LanguageCount, watched);
+        if (box != rtbText.cbegin() + LanguageCount)
+            describeFaults(int(box - rtbText.cbegin()));
         return QWidget::eventFilter(watched, event);
     }
 

@@ -25,6 +25,7 @@ class LanguageDictionary;
 class MarkupHighlighter;
 class QMenu;
 class SpellingDictionaries;
+class PreviewFollower;
 class QPushButton;
 class QTimer;
 class RecoveryKeeper;
@@ -117,12 +118,24 @@ private:
     // differs from how it stood at start or after the last successful save
     // or complete load.
     bool hasUnsavedWork() const;
+    // Notes whether the body of the editing box Index, the title of
+    // language Index or the font now differs from how it was last stored,
+    // comparing that text alone and its length first.
+    void noteBody(int Index);
+    void noteTitle(int Index);
+    void noteFont();
     // Whether saving may go on to path: always for a new file or the one this
     // window last loaded whole or saved; for another existing file only when
     // the writer agrees to replace it.
     bool mayReplace(const QString &path, const QString &SchemaName);
     void markUnchanged();
     void updateModified();
+    // Tells assistive technology of the faults in the editing box Index,
+    // when they may have changed since it last did.
+    void describeFaults(int Index);
+    // The description of an editing box told anew at the end of this turn
+    // of the event loop, or sooner when assistive technology asks for it.
+    void describeFaultsLater(int Index);
     // Fills every control from a recovery copy's document.
     void restoreDocument(const SchemaDocument &document);
 
@@ -184,6 +197,17 @@ private:
     // Points added to the text size of each language's two boxes.
     std::array<int, LanguageCount> m_zoom{};
     SchemaDocument m_lastStored;
+    // Which bodies and titles, and whether the font, differ from
+    // m_lastStored.
+    std::array<bool, LanguageCount> m_bodyDiffers{};
+    std::array<bool, LanguageCount> m_titleDiffers{};
+    bool m_fontDiffers = false;
+    // Refreshes the previews as they are shown or read; a child of the window.
+    PreviewFollower *m_previews = nullptr;
+    // The editing boxes whose accessible description may be out of date,
+    // and what brings them up to date once per turn of the event loop.
+    std::array<bool, LanguageCount> m_descriptionPending{};
+    QTimer *m_descriptions = nullptr;
     // The canonical path of the file last loaded whole or saved; empty before.
     QString m_currentFile;
     // The colour box whose focusing click has not been released yet.

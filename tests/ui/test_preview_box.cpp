@@ -365,6 +365,7 @@ void TestPreviewBox::oneLanguageLeavesOtherPreviewsAlone()
     Boxes boxes;
     boxes[0].setText(u"english\\n<br>\\n"_s);
     boxes[1].setText(u"french\\n<p>\\n"_s);
+    QCOMPARE(boxes[5].Text(), u"french\r\r"_s);
     QSignalSpy french(&boxes[5], &RichTextBox::Change);
     QSignalSpy german(&boxes[6], &RichTextBox::Change);
 

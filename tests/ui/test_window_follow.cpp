@@ -1,0 +1,341 @@
+// What the window does after a change without making the key wait: the
+// previews of hidden pages catch up when they are shown or read, a shown one
+// once per turn of the event loop; the accessible description of faults is
+// current when read; the modified mark compares only what changed; a load
+// lays out each editing box once.
+
+#include "FakeServices.h"
+#include "schema/SchemaFile.h"
+#include "ui/RichTextBox.h"
+#include "ui/TabControl.h"
+#include "ui/frmMain.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QDateTime>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QSet>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <array>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A body and what its preview shows.
+const QString Marked = u"\\n<jc>\\nHi \\n<dc=255,0,0>\\nred\\n<br>\\nend"_s;
+const QString MarkedShown = u"Hi (R:255,G:0,B:0) red\rend"_s;
+
+// How a test reads a preview box.
+enum class Reading
+{
+    ShowTab,
+    Text,
+    AccessibleValue,
+    AccessibleText,
+    Pause
+};
+
+// The preview box's own document, read without bringing it up to date.
+QString heldText(const RichTextBox &box)
+{
+    return box.document()->toPlainText().replace(u'\n', u'\r');
+}
+
+} // namespace
+
+class TestWindowFollow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void hiddenPreviewCatchesUpWhenShownOrRead_data();
+    void hiddenPreviewCatchesUpWhenShownOrRead();
+    void shownPreviewOncePerTurn();
+    void copyLeavesHiddenPreviewsUntilRead();
+    void descriptionCurrentWhenRead();
+    void modifiedMark_data();
+    void modifiedMark();
+    void loadLaysOutEachBoxOnce();
+
+private:
+    RichTextBox *box(int index) const
+    {
+        return m_window->findChild<RichTextBox *>(u"rtbText_%1"_s.arg(index));
+    }
+    TabControl *tabMain() const { return m_window->findChild<TabControl *>(u"tabMain"_s); }
+    static void writeSchema(const QString &folder, const QString &name, const QString &body);
+
+    QTemporaryDir m_data;
+    std::unique_ptr<FakeServices> m_services;
+    std::unique_ptr<frmMain> m_window;
+};
+
+void TestWindowFollow::initTestCase()
+{
+    QVERIFY(m_data.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+}
+
+void TestWindowFollow::init()
+{
+    m_services = std::make_unique<FakeServices>();
+    m_window = std::make_unique<frmMain>(m_services.get());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestWindowFollow::cleanup()
+{
+    m_window.reset();
+    m_services.reset();
+}
+
+void TestWindowFollow::writeSchema(const QString &folder, const QString &name, const QString &body)
+{
+    SchemaDocument document;
+    document.schemaName = name;
+    document.folder = folder;
+    document.fontName = u"Papyrus14"_s;
+    for (LanguageEntry &entry : document.entries)
+        entry = {u"Title"_s, body};
+    const SaveResult saved = saveSchema(document, QDateTime::currentDateTime());
+    QVERIFY2(saved.saved, qPrintable(saved.message));
+}
+
+void TestWindowFollow::hiddenPreviewCatchesUpWhenShownOrRead_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<Reading>("reading");
+
+    QTest::newRow("English, tab shown") << 0 << Reading::ShowTab;
+    QTest::newRow("French, tab shown") << 1 << Reading::ShowTab;
+    QTest::newRow("English, Text") << 0 << Reading::Text;
+    QTest::newRow("Italian, Text") << 3 << Reading::Text;
+    QTest::newRow("German, screen reader's value") << 2 << Reading::AccessibleValue;
+    QTest::newRow("English, screen reader's text") << 0 << Reading::AccessibleText;
+    QTest::newRow("French, pause in typing") << 1 << Reading::Pause;
+}
+
+void TestWindowFollow::hiddenPreviewCatchesUpWhenShownOrRead()
+{
+    QFETCH(int, language);
+    QFETCH(Reading, reading);
+    tabMain()->setCurrentIndex(language);
+    RichTextBox *editing = box(language);
+    RichTextBox *preview = box(language + 4);
+    QSignalSpy refreshes(preview, &RichTextBox::Change);
+
+    // Key by key, the hidden preview is left as it was.
+    editing->setFocus();
+    QTest::keyClicks(editing, Marked);
+    QCOMPARE(editing->Text(), Marked);
+    QCOMPARE(refreshes.count(), 0);
+    QCOMPARE(heldText(*preview), QString());
+
+    switch (reading) {
+    case Reading::ShowTab:
+        tabMain()->setCurrentIndex(language + 4);
+        QVERIFY(preview->isVisible());
+        break;
+    case Reading::Text:
+        QCOMPARE(preview->Text(), MarkedShown);
+        break;
+    case Reading::AccessibleValue:
+        QCOMPARE(QAccessible::queryAccessibleInterface(preview)->text(QAccessible::Value),
+                 QString(MarkedShown).replace(u'\r', u'\n'));
+        break;
+    case Reading::AccessibleText: {
+        QAccessibleTextInterface *text =
+            QAccessible::queryAccessibleInterface(preview)->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), int(MarkedShown.size()));
+        QCOMPARE(text->text(0, 2), u"Hi"_s);
+        break;
+    }
+    case Reading::Pause:
+        QTRY_COMPARE(refreshes.count(), 1);
+        break;
+    }
+    // The preview holds the rendering itself, rendered once for all the keys.
+    QCOMPARE(heldText(*preview), MarkedShown);
+    QCOMPARE(preview->document()->firstBlock().blockFormat().alignment() & Qt::AlignHCenter,
+             Qt::AlignHCenter);
+    QCOMPARE(refreshes.count(), 1);
+    QCOMPARE(preview->Text(), MarkedShown);
+    QCOMPARE(refreshes.count(), 1);
+}
+
+void TestWindowFollow::shownPreviewOncePerTurn()
+{
+    // A load while the English preview is in front writes its body.
+    tabMain()->setCurrentIndex(4);
+    RichTextBox *preview = box(4);
+    QVERIFY(preview->isVisible());
+    QSignalSpy refreshes(preview, &RichTextBox::Change);
+    for (const QString &text : {u"one"_s, u"one two"_s, Marked})
+        box(0)->setText(text);
+    QCOMPARE(refreshes.count(), 0);
+
+    QTRY_COMPARE(refreshes.count(), 1);
+    QCOMPARE(heldText(*preview), MarkedShown);
+    QCoreApplication::processEvents();
+    QCOMPARE(refreshes.count(), 1);
+}
+
+void TestWindowFollow::copyLeavesHiddenPreviewsUntilRead()
+{
+    box(0)->setText(Marked);
+    QSignalSpy german(box(6), &RichTextBox::Change);
+    m_window->findChild<QPushButton *>(u"cmdCopy_0"_s)->click();
+    for (int language = 1; language < 4; ++language)
+        QCOMPARE(box(language)->Text(), Marked);
+    QCOMPARE(german.count(), 0);
+    for (int language = 0; language < 4; ++language)
+        QCOMPARE(box(language + 4)->Text(), MarkedShown);
+    QCOMPARE(german.count(), 1);
+}
+
+void TestWindowFollow::descriptionCurrentWhenRead()
+{
+    RichTextBox *french = box(1);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(french);
+    const QString fault = u"Red component \"300\" is not a number from 0 to 255"_s;
+    french->setText(u"A \\n<dc=300,0,0>\\n"_s);
+    QVERIFY(accessible->text(QAccessible::Description).endsWith(fault));
+
+    // Mended and broken again within one turn: a read gets the latest.
+    french->setText(u"A \\n<dc=30,0,0>\\n"_s);
+    QCOMPARE(accessible->text(QAccessible::Description), french->toolTip());
+    french->setText(u"A \\n<dc=301,0,0>\\n"_s);
+    QVERIFY(accessible->text(QAccessible::Description)
+                .endsWith(QString(fault).replace(u"300"_s, u"301"_s)));
+
+    // Unread, the description follows once the turn is over.
+    french->setText(u"A"_s);
+    QVERIFY(!french->accessibleDescription().isEmpty());
+    QTRY_VERIFY(french->accessibleDescription().isEmpty());
+}
+
+void TestWindowFollow::modifiedMark_data()
+{
+    QTest::addColumn<QString>("before"); // what the window did first: "", "load" or "save"
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("shown"); // the language's page is in front
+
+    for (const QString &before : {QString(), u"load"_s, u"save"_s}) {
+        const QString name = before.isEmpty() ? u"at start"_s : u"after "_s + before;
+        QTest::newRow(qPrintable(name + u", English"_s)) << before << 0 << true;
+        QTest::newRow(qPrintable(name + u", German hidden"_s)) << before << 2 << false;
+    }
+}
+
+void TestWindowFollow::modifiedMark()
+{
+    QFETCH(QString, before);
+    QFETCH(int, language);
+    QFETCH(bool, shown);
+    const QString stored = before.isEmpty() ? QString() : u"Stored \\n<br>\\n text"_s;
+    QTemporaryDir files;
+    QVERIFY(files.isValid());
+    if (!before.isEmpty()) {
+        m_window->findChild<QLineEdit *>(u"txtLoc"_s)->setText(files.path());
+        m_window->findChild<QLineEdit *>(u"txtName"_s)->setText(u"kept"_s);
+    }
+    if (before == u"load"_s) {
+        writeSchema(files.path(), u"kept"_s, stored);
+        m_window->findChild<QPushButton *>(u"cmdLoad"_s)->click();
+    } else if (before == u"save"_s) {
+        for (int i = 0; i < 4; ++i)
+            box(i)->setText(stored);
+        QVERIFY(m_window->isWindowModified());
+        m_window->findChild<QPushButton *>(u"cmdSave"_s)->click();
+    }
+    QCOMPARE(m_services->messages, QList<FakeServices::Message>());
+    QCOMPARE(box(language)->Text(), stored);
+    QVERIFY(!m_window->isWindowModified());
+
+    tabMain()->setCurrentIndex(shown ? language : (language + 1) % 4);
+    RichTextBox *editing = box(language);
+    QCOMPARE(editing->isVisible(), shown);
+    editing->setFocus();
+    editing->setSelStart(stored.size());
+
+    // A character typed and deleted again.
+    QTest::keyClick(editing, Qt::Key_X);
+    QVERIFY(m_window->isWindowModified());
+    QTest::keyClick(editing, Qt::Key_Backspace);
+    QVERIFY(!m_window->isWindowModified());
+
+    // A character replaced by another leaves the length as it was.
+    editing->setSelStart(0);
+    editing->setSelLength(1);
+    QTest::keyClick(editing, Qt::Key_Q);
+    QCOMPARE(editing->Text().size(), stored.isEmpty() ? 1 : stored.size());
+    QVERIFY(m_window->isWindowModified());
+    editing->undoStep();
+    QCOMPARE(editing->Text(), stored);
+    QVERIFY(!m_window->isWindowModified());
+
+    // A title and the font count as much as a body.
+    auto *title = m_window->findChild<QLineEdit *>(u"txtTitle_%1"_s.arg(language));
+    title->setText(title->text() + u"!"_s);
+    QVERIFY(m_window->isWindowModified());
+    title->setText(title->text().chopped(1));
+    QVERIFY(!m_window->isWindowModified());
+}
+
+void TestWindowFollow::loadLaysOutEachBoxOnce()
+{
+    QString body;
+    while (body.size() < 32767)
+        body += u"The keep stands on a hill, dark and silent.\\n<br>\\n"_s;
+    body.truncate(32767);
+    QTemporaryDir files;
+    QVERIFY(files.isValid());
+    writeSchema(files.path(), u"long"_s, body);
+
+    // A box laid out at a second width, as when its scroll bar appears,
+    // reports a size of its document of that width. A long text may be laid
+    // out in steps, each reporting the size so far, all at one width.
+    std::array<QSet<qreal>, 4> widths{};
+    for (int i = 0; i < 4; ++i) {
+        connect(box(i)->document()->documentLayout(),
+                &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                [&widths, i](const QSizeF &size) { widths[std::size_t(i)].insert(size.width()); });
+    }
+    m_window->Load(u"long"_s, files.path());
+    QCOMPARE(m_services->messages, QList<FakeServices::Message>());
+    // Each page in turn brought to the front, drawn and scrolled to its end.
+    for (int i = 0; i < 4; ++i) {
+        tabMain()->setCurrentIndex(i);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QCoreApplication::processEvents();
+        RichTextBox *editing = box(i);
+        QCOMPARE(editing->Text(), body);
+        editing->setSelStart(body.size());
+        editing->ensureCursorVisible();
+        QCoreApplication::processEvents();
+        // Laid out to its last line.
+        const QTextLayout *layout = editing->document()->lastBlock().layout();
+        QVERIFY(layout->lineCount() > 0);
+        QVERIFY(editing->document()->documentLayout()->documentSize().height() >
+                10 * editing->viewport()->height());
+        QCOMPARE(widths[std::size_t(i)].size(), 1);
+    }
+}
+
+QTEST_MAIN(TestWindowFollow)
+#include "test_window_follow.moc"
