@@ -12,7 +12,13 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -174,7 +180,12 @@ CheckCommandLine parseCheckCommandLine(const QStringList &arguments)
         u"Do not report the check CHECK; give it again, or names separated by commas, for "
         u"more."_s,
         u"CHECK"_s);
-    parser.addOptions({json, noSpelling, ignore});
+    const QCommandLineOption jobs(
+        {u"j"_s, u"jobs"_s},
+        u"Check N files at once; by default as many as the machine has cores. 1 checks "
+        u"them one after the other. The output is the same whatever N."_s,
+        u"N"_s);
+    parser.addOptions({json, noSpelling, ignore, jobs});
     parser.addPositionalArgument(u"PATH"_s,
                                  u"A schema file, or a folder searched (with its subfolders) "
                                  u"for *.sch files."_s,
@@ -214,6 +225,14 @@ CheckCommandLine parseCheckCommandLine(const QStringList &arguments)
             options.ignored.append(name.trimmed());
         }
     }
+    if (parser.isSet(jobs)) {
+        bool number = false;
+        const QString value = parser.value(jobs);
+        options.jobs = value.toInt(&number);
+        if (!number || options.jobs < 1)
+            return fail(u"the number of jobs must be a whole number from 1 on, not \""_s + value +
+                        u'"');
+    }
     options.paths = parser.positionalArguments();
     if (options.paths.isEmpty())
         return fail(u"give at least one schema file or folder"_s);
@@ -246,35 +265,180 @@ QStringList schemaFilesOf(const QStringList &paths)
     return files;
 }
 
-int runChecks(const CheckOptions &options, const std::function<void(const QString &)> &write)
+namespace {
+
+// One file's reported problems, as the text that is printed for them, and
+// the exit status they give.
+struct FileReport
 {
+    QByteArray text;
     int status = CheckExit::Clean;
-    const auto report = [&](const Problem &problem) {
-        write(options.json ? problemJson(problem) : problemText(problem));
+};
+
+// Adds a problem's line to report: the text, or the JSON object.
+void addProblem(const CheckOptions &options, const Problem &problem, QString &text, int &status)
+{
+    text += options.json ? problemJson(problem) : problemText(problem);
+    text += u'\n';
+    const CheckInfo *check = findCheck(problem.check);
+    const bool fileFailure = check && !check->acceptable;
+    status = std::max(status, fileFailure ? CheckExit::Failed : CheckExit::Found);
+}
+
+// Checks one file: every problem that is neither ignored nor accepted by
+// the findings its folder accepts. It shares nothing but what it reads, so
+// that files are checked side by side.
+FileReport checkFile(const QString &file, const AcceptedFindings &accepted,
+                     const CheckOptions &options)
+{
+    const QStringView fileName = QStringView(file).sliced(file.lastIndexOf(u'/') + 1);
+    QString text;
+    FileReport report;
+    for (const Problem &problem : checkSchemaFile(file, file)) {
         const CheckInfo *check = findCheck(problem.check);
-        const bool fileFailure = check && !check->acceptable;
-        status = std::max(status, fileFailure ? CheckExit::Failed : CheckExit::Found);
+        const bool acceptable = !check || check->acceptable;
+        if (acceptable && (options.ignored.contains(problem.check) ||
+                           accepted.accepts(fileName, problem.check, problem.language)))
+            continue;
+        addProblem(options, problem, text, report.status);
+    }
+    report.text = text.toUtf8();
+    return report;
+}
+
+// The files to check, each with its folder; the problems of a folder's
+// accepted-findings file are reported just before its first file's.
+struct CheckPlan
+{
+    QStringList files;
+    QList<qsizetype> folderOf; // index into folders, one per file
+    QList<FolderAcceptance> folders;
+    // The first file of each folder, in the order of folders.
+    QList<qsizetype> firstFile;
+};
+
+CheckPlan planChecks(const CheckOptions &options)
+{
+    CheckPlan plan;
+    plan.files = schemaFilesOf(options.paths);
+    plan.folderOf.reserve(plan.files.size());
+    QHash<QString, qsizetype> folderIndex;
+    // Files of one folder come one after the other: a file whose path begins
+    // with the same folder as the one before is in the same folder.
+    QStringView lastPrefix;
+    qsizetype lastFolder = -1;
+    for (qsizetype i = 0; i < plan.files.size(); ++i) {
+        const QString &file = plan.files.at(i);
+        const QStringView prefix = QStringView(file).first(file.lastIndexOf(u'/') + 1);
+        if (lastFolder < 0 || prefix != lastPrefix) {
+            const QFileInfo info(file);
+            const QString folder = QDir::cleanPath(info.absolutePath());
+            auto found = folderIndex.constFind(folder);
+            if (found == folderIndex.cend()) {
+                found = folderIndex.insert(folder, plan.folders.size());
+                plan.folders.append(readAcceptance(folder, info.path()));
+                plan.firstFile.append(i);
+            }
+            lastPrefix = prefix;
+            lastFolder = *found;
+        }
+        plan.folderOf.append(lastFolder);
+    }
+    return plan;
+}
+
+// The text of a folder's accepted-findings problems, and their status.
+FileReport acceptanceReport(const CheckOptions &options, const FolderAcceptance &acceptance)
+{
+    QString text;
+    FileReport report;
+    for (const Problem &problem : acceptance.problems)
+        addProblem(options, problem, text, report.status);
+    report.text = text.toUtf8();
+    return report;
+}
+
+int threadCount(const CheckOptions &options, qsizetype files)
+{
+    const int wanted = options.jobs > 0 ? options.jobs : QThread::idealThreadCount();
+    return int(std::clamp<qsizetype>(wanted, 1, std::max<qsizetype>(files, 1)));
+}
+
+// Files are handed to the threads a few at a time: few enough that the
+// output flows in order, enough that the threads rarely meet.
+constexpr qsizetype FilesPerTurn = 8;
+
+} // namespace
+
+int runChecks(const CheckOptions &options, const std::function<void(QByteArrayView)> &write)
+{
+    const CheckPlan plan = planChecks(options);
+    const qsizetype count = plan.files.size();
+    int status = CheckExit::Clean;
+    qsizetype nextFolder = 0;
+    const auto report = [&](qsizetype i, const FileReport &file) {
+        while (nextFolder < plan.firstFile.size() && plan.firstFile.at(nextFolder) == i) {
+            const FileReport acceptance = acceptanceReport(options, plan.folders.at(nextFolder));
+            status = std::max(status, acceptance.status);
+            if (!acceptance.text.isEmpty())
+                write(acceptance.text);
+            ++nextFolder;
+        }
+        status = std::max(status, file.status);
+        if (!file.text.isEmpty())
+            write(file.text);
+    };
+    const auto check = [&](qsizetype i) {
+        return checkFile(plan.files.at(i), plan.folders.at(plan.folderOf.at(i)).findings, options);
     };
 
-    QHash<QString, FolderAcceptance> folders;
-    for (const QString &file : schemaFilesOf(options.paths)) {
-        const QFileInfo info(file);
-        const QString folder = QDir::cleanPath(info.absolutePath());
-        auto acceptance = folders.find(folder);
-        if (acceptance == folders.end()) {
-            acceptance = folders.insert(folder, readAcceptance(folder, info.path()));
-            for (const Problem &problem : std::as_const(acceptance->problems))
-                report(problem);
+    const int threads = threadCount(options, count);
+    if (threads == 1) {
+        for (qsizetype i = 0; i < count; ++i)
+            report(i, check(i));
+        return status;
+    }
+
+    // The threads check files in turns; this one prints each file's report
+    // as soon as it and every file before it are checked.
+    std::vector<FileReport> reports(static_cast<std::size_t>(count));
+    std::vector<char> done(std::size_t(count), 0);
+    std::mutex mutex;
+    std::condition_variable checked;
+    std::atomic<qsizetype> next = 0;
+    const auto work = [&] {
+        for (;;) {
+            const qsizetype first = next.fetch_add(FilesPerTurn);
+            if (first >= count)
+                return;
+            const qsizetype last = std::min(first + FilesPerTurn, count);
+            for (qsizetype i = first; i < last; ++i)
+                reports[std::size_t(i)] = check(i);
+            {
+                const std::lock_guard lock(mutex);
+                std::fill(done.begin() + first, done.begin() + last, char(1));
+            }
+            checked.notify_one();
         }
-        for (const Problem &problem : checkSchemaFile(file, file)) {
-            const CheckInfo *check = findCheck(problem.check);
-            const bool acceptable = !check || check->acceptable;
-            if (acceptable &&
-                (options.ignored.contains(problem.check) ||
-                 acceptance->findings.accepts(info.fileName(), problem.check, problem.language)))
-                continue;
-            report(problem);
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(std::size_t(threads));
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back(work);
+    for (qsizetype i = 0; i < count;) {
+        qsizetype ready = i;
+        {
+            std::unique_lock lock(mutex);
+            checked.wait(lock, [&] { return done[std::size_t(i)] != 0; });
+            while (ready < count && done[std::size_t(ready)] != 0)
+                ++ready;
+        }
+        for (; i < ready; ++i) {
+            report(i, reports[std::size_t(i)]);
+            reports[std::size_t(i)] = {};
         }
     }
+    for (std::thread &worker : workers)
+        worker.join();
     return status;
 }

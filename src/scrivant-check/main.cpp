@@ -23,7 +23,12 @@ int main(int argc, char *argv[])
         std::fputs(commandLine.text.toUtf8().constData(), stderr);
         return CheckExit::Failed;
     }
-    return runChecks(commandLine.options, [](const QString &line) {
-        std::fputs((line + u'\n').toUtf8().constData(), stdout);
+    // The lines go out in large writes, not one a line.
+    static char buffer[64 * 1024];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    const int status = runChecks(commandLine.options, [](QByteArrayView lines) {
+        std::fwrite(lines.data(), 1, std::size_t(lines.size()), stdout);
     });
+    std::fflush(stdout);
+    return status;
 }
