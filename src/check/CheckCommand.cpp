@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 #include <algorithm>
@@ -19,6 +20,11 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -161,6 +167,71 @@ FolderAcceptance readAcceptance(const QString &folder, const QString &shownFolde
     return result;
 }
 
+#ifdef Q_OS_UNIX
+// Adds the schema files in the folder at path (encoded) and its subfolders,
+// as their paths below the folder that the walk began in: prefix is the
+// folder's own. These are the entries that QDirIterator gives for
+// SchemaFilePattern and QDir::Files: not hidden, named *.sch in any letter
+// case, and either a regular file or a link to anything that exists and is
+// no folder; hidden folders and links to folders are not entered.
+void addSchemaFilesBelow(const QByteArray &path, const QString &prefix, QStringList &found)
+{
+    DIR *folder = ::opendir(path.constData());
+    if (!folder)
+        return;
+    const auto closeFolder = qScopeGuard([folder] { ::closedir(folder); });
+    const QStringView suffix = SchemaFilePattern.sliced(1);
+    while (const dirent *entry = ::readdir(folder)) {
+        // Hidden, or the folder itself and its parent.
+        if (entry->d_name[0] == '.')
+            continue;
+        const QByteArray entryPath = path + '/' + entry->d_name;
+        unsigned char type = entry->d_type;
+        struct stat status
+        {};
+        if (type == DT_UNKNOWN) {
+            if (::lstat(entryPath.constData(), &status) != 0)
+                continue;
+            type = S_ISDIR(status.st_mode)   ? DT_DIR
+                   : S_ISREG(status.st_mode) ? DT_REG
+                   : S_ISLNK(status.st_mode) ? DT_LNK
+                                             : DT_UNKNOWN;
+        }
+        const QString name = QFile::decodeName(entry->d_name);
+        if (type == DT_DIR) {
+            addSchemaFilesBelow(entryPath, prefix + name + u'/', found);
+            continue;
+        }
+        if (!name.endsWith(suffix, Qt::CaseInsensitive))
+            continue;
+        // A link that leads nowhere, or to a folder, is left out.
+        if (type == DT_LNK &&
+            (::stat(entryPath.constData(), &status) != 0 || S_ISDIR(status.st_mode)))
+            continue;
+        // FIFOs, devices and sockets are left out; links to them are not.
+        if (type == DT_REG || type == DT_LNK)
+            found.append(prefix + name);
+    }
+}
+#endif
+
+// The schema files in folder and its subfolders, as their paths below it,
+// in no particular order.
+QStringList schemaFilesBelow(const QString &folder)
+{
+    QStringList found;
+#ifdef Q_OS_UNIX
+    addSchemaFilesBelow(QFile::encodeName(folder), QString(), found);
+#else
+    const QDir base(folder);
+    QDirIterator it(folder, {SchemaFilePattern.toString()}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found.append(base.relativeFilePath(it.next()));
+#endif
+    return found;
+}
+
 } // namespace
 
 CheckCommandLine parseCheckCommandLine(const QStringList &arguments)
@@ -243,24 +314,29 @@ QStringList schemaFilesOf(const QStringList &paths)
 {
     QStringList files;
     QSet<QString> seen;
+    const auto add = [&](const QString &file, const QString &key) {
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            files.append(file);
+        }
+    };
     for (const QString &path : paths) {
-        QStringList found;
-        if (QFileInfo(path).isDir()) {
-            QDirIterator it(path, {SchemaFilePattern.toString()}, QDir::Files,
-                            QDirIterator::Subdirectories);
-            while (it.hasNext())
-                found.append(QDir::cleanPath(it.next()));
-            std::sort(found.begin(), found.end());
-        } else {
-            found.append(QDir::cleanPath(path));
+        if (!QFileInfo(path).isDir()) {
+            const QString file = QDir::cleanPath(path);
+            add(file, QDir::cleanPath(QFileInfo(file).absoluteFilePath()));
+            continue;
         }
-        for (const QString &file : std::as_const(found)) {
-            const QString key = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
-            if (!seen.contains(key)) {
-                seen.insert(key);
-                files.append(file);
-            }
-        }
+        QStringList found = schemaFilesBelow(path);
+        std::sort(found.begin(), found.end());
+        // The names below a folder are plain, with no "." or "..": joined to
+        // a clean folder, they give clean paths.
+        const QString folder = QDir::cleanPath(path);
+        const QString shownFolder =
+            folder == u"."_s ? QString() : (folder.endsWith(u'/') ? folder : folder + u'/');
+        const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        const QString absoluteFolder = absolute.endsWith(u'/') ? absolute : absolute + u'/';
+        for (const QString &below : std::as_const(found))
+            add(shownFolder + below, absoluteFolder + below);
     }
     return files;
 }

@@ -14,11 +14,17 @@
 #include "schema/Windows1252.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -125,6 +131,7 @@ private slots:
     void commandLine();
     void helpDocumentsEveryCheck();
     void schemaFiles();
+    void schemaFilesInFolders();
     void manyFiles_data();
     void manyFiles();
 };
@@ -988,6 +995,60 @@ void TestChecks::schemaFiles()
                         data + u"/found/markers.sch"_s,
                         data + u"/found/translations.sch"_s,
                     }));
+}
+
+// A folder's walk finds what Qt's own directory iterator finds for *.sch
+// files: hidden files and folders, other names, links that lead nowhere or
+// to a folder, and FIFOs are left out.
+void TestChecks::schemaFilesInFolders()
+{
+    const QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QDir folder(temporary.path());
+    for (const QString &sub : {u"sub/deeper"_s, u".hidden"_s, u"folder.sch"_s})
+        QVERIFY(folder.mkpath(sub));
+    for (const QString &name :
+         {u"a.sch"_s, u"B.SCH"_s, u".hidden.sch"_s, u"notes.txt"_s, u"a.sch.bak"_s, u"sch"_s,
+          u"sub/c.sch"_s, u"sub/deeper/d.sch"_s, u".hidden/e.sch"_s, u"folder.sch/f.sch"_s,
+          u"\u00e9t\u00e9.sch"_s}) {
+        QFile file(folder.filePath(name));
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(name));
+    }
+    QVERIFY(QFile::link(folder.filePath(u"a.sch"_s), folder.filePath(u"link.sch"_s)));
+    QVERIFY(QFile::link(folder.filePath(u"nowhere"_s), folder.filePath(u"broken.sch"_s)));
+    QVERIFY(QFile::link(folder.filePath(u"sub"_s), folder.filePath(u"linked"_s)));
+    QVERIFY(QFile::link(folder.filePath(u"sub"_s), folder.filePath(u"linked.sch"_s)));
+    QStringList expected = {u"B.SCH"_s,
+                            u"a.sch"_s,
+                            u"folder.sch/f.sch"_s,
+                            u"link.sch"_s,
+                            u"sub/c.sch"_s,
+                            u"sub/deeper/d.sch"_s,
+                            u"\u00e9t\u00e9.sch"_s};
+#ifdef Q_OS_UNIX
+    QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(u"fifo.sch"_s)).constData(), 0600), 0);
+    // A link to a FIFO is found, and its check then refuses to read it.
+    QVERIFY(QFile::link(folder.filePath(u"fifo.sch"_s), folder.filePath(u"fifo-link.sch"_s)));
+    expected.insert(2, u"fifo-link.sch"_s);
+#endif
+    for (QString &name : expected)
+        name = folder.path() + u'/' + name;
+    QCOMPARE(schemaFilesOf({folder.path()}), expected);
+
+    QStringList iterated;
+    QDirIterator it(folder.path(), {u"*.sch"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        iterated.append(QDir::cleanPath(it.next()));
+    std::sort(iterated.begin(), iterated.end());
+    QCOMPARE(iterated, expected);
+
+    // Relative, with dots, and from the folder itself.
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.filePath(u"sub"_s)));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
+    QCOMPARE(schemaFilesOf({u"."_s, u"./deeper/"_s, u"c.sch"_s, u"../sub/deeper/d.sch"_s}),
+             (QStringList{u"c.sch"_s, u"deeper/d.sch"_s}));
+    QCOMPARE(schemaFilesOf({u"../sub/./deeper"_s}), (QStringList{u"../sub/deeper/d.sch"_s}));
 }
 
 namespace {
