@@ -36,7 +36,7 @@ QList<SectionPlace> sectionPlaces(QStringView fileText, const LoadResult &result
 {
     QList<SectionPlace> places;
     bool gathered = false;
-    const QStringList sections = gatherSections(fileText, &gathered);
+    const QList<QStringView> sections = gatherSectionViews(fileText, &gathered);
     const std::optional<qsizetype> first = afterHeader(fileText);
     if (!gathered || !first)
         return places;
