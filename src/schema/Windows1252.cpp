@@ -62,11 +62,24 @@ std::optional<unsigned char> fromUnicode(char16_t character)
 
 QString decode(QByteArrayView bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
+    // Every byte but 0x80 to 0x9F stands for the Latin-1 character of its
+    // number: Qt widens those in bulk, and only the blocks that hold one of
+    // the others are looked up again.
+    constexpr qsizetype Block = 32;
+    QString text = QString::fromLatin1(bytes);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
-    for (qsizetype i = 0, size = bytes.size(); i < size; ++i)
-        out[i] = DecodeTable[in[i]];
+    const qsizetype size = bytes.size();
+    for (qsizetype block = 0; block < size; block += Block) {
+        const qsizetype end = std::min(block + Block, size);
+        bool high = false;
+        for (qsizetype i = block; i < end; ++i)
+            high |= (in[i] & 0xE0) == 0x80;
+        if (!high)
+            continue;
+        for (qsizetype i = block; i < end; ++i)
+            out[i] = DecodeTable[in[i]];
+    }
     return text;
 }
 
