@@ -185,12 +185,13 @@ void addSchemaFilesBelow(const QByteArray &path, const QString &prefix, QStringL
         // Hidden, or the folder itself and its parent.
         if (entry->d_name[0] == '.')
             continue;
-        const QByteArray entryPath = path + '/' + entry->d_name;
+        // Only a folder, a link and an entry of unknown type need their path.
+        const auto entryPath = [&] { return path + '/' + entry->d_name; };
         unsigned char type = entry->d_type;
         struct stat status
         {};
         if (type == DT_UNKNOWN) {
-            if (::lstat(entryPath.constData(), &status) != 0)
+            if (::lstat(entryPath().constData(), &status) != 0)
                 continue;
             type = S_ISDIR(status.st_mode)   ? DT_DIR
                    : S_ISREG(status.st_mode) ? DT_REG
@@ -199,14 +200,14 @@ void addSchemaFilesBelow(const QByteArray &path, const QString &prefix, QStringL
         }
         const QString name = QFile::decodeName(entry->d_name);
         if (type == DT_DIR) {
-            addSchemaFilesBelow(entryPath, prefix + name + u'/', found);
+            addSchemaFilesBelow(entryPath(), prefix + name + u'/', found);
             continue;
         }
         if (!name.endsWith(suffix, Qt::CaseInsensitive))
             continue;
         // A link that leads nowhere, or to a folder, is left out.
         if (type == DT_LNK &&
-            (::stat(entryPath.constData(), &status) != 0 || S_ISDIR(status.st_mode)))
+            (::stat(entryPath().constData(), &status) != 0 || S_ISDIR(status.st_mode)))
             continue;
         // FIFOs, devices and sockets are left out; links to them are not.
         if (type == DT_REG || type == DT_LNK)
@@ -314,8 +315,12 @@ QStringList schemaFilesOf(const QStringList &paths)
 {
     QStringList files;
     QSet<QString> seen;
+    // The files of a single folder are each found once.
+    const bool single = paths.size() == 1;
     const auto add = [&](const QString &file, const QString &key) {
-        if (!seen.contains(key)) {
+        if (single) {
+            files.append(file);
+        } else if (!seen.contains(key)) {
             seen.insert(key);
             files.append(file);
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace Windows1252 {
@@ -63,23 +64,25 @@ std::optional<unsigned char> fromUnicode(char16_t character)
 QString decode(QByteArrayView bytes)
 {
     // Every byte but 0x80 to 0x9F stands for the Latin-1 character of its
-    // number: Qt widens those in bulk, and only the blocks that hold one of
-    // the others are looked up again.
-    constexpr qsizetype Block = 32;
+    // number: Qt widens those in bulk, and only the runs of eight bytes that
+    // hold a byte above 0x7F are looked up again.
+    constexpr qsizetype Run = 8;
+    constexpr quint64 HighBits = 0x8080808080808080;
     QString text = QString::fromLatin1(bytes);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype size = bytes.size();
-    for (qsizetype block = 0; block < size; block += Block) {
-        const qsizetype end = std::min(block + Block, size);
-        bool high = false;
-        for (qsizetype i = block; i < end; ++i)
-            high |= (in[i] & 0xE0) == 0x80;
-        if (!high)
+    qsizetype i = 0;
+    for (; i + Run <= size; i += Run) {
+        quint64 run = 0;
+        std::memcpy(&run, in + i, Run);
+        if ((run & HighBits) == 0)
             continue;
-        for (qsizetype i = block; i < end; ++i)
-            out[i] = DecodeTable[in[i]];
+        for (qsizetype k = i; k < i + Run; ++k)
+            out[k] = DecodeTable[in[k]];
     }
+    for (; i < size; ++i)
+        out[i] = DecodeTable[in[i]];
     return text;
 }
 
