@@ -98,7 +98,8 @@ QString extraHelp()
         u"JSON object a line, with the keys path, language, field (\"body\" or \"title\"), "
         u"line, column, offset and length (in the body or title, from 0), severity, check "
         u"and message; language, field, offset and length are null for a problem of the "
-        u"whole file.");
+        u"whole file. Files are checked side by side (see --jobs), and their problems "
+        u"printed in the order of the files, as if they were checked one after the other.");
     text += u"\nChecks:\n"_s;
     text += checksHelp();
     text +=
@@ -439,15 +440,17 @@ FileReport acceptanceReport(const CheckOptions &options, const FolderAcceptance 
     return report;
 }
 
-int threadCount(const CheckOptions &options, qsizetype files)
-{
-    const int wanted = options.jobs > 0 ? options.jobs : QThread::idealThreadCount();
-    return int(std::clamp<qsizetype>(wanted, 1, std::max<qsizetype>(files, 1)));
-}
-
 // Files are handed to the threads a few at a time: few enough that the
 // output flows in order, enough that the threads rarely meet.
 constexpr qsizetype FilesPerTurn = 8;
+
+// No more threads than there are turns: a few files are checked here alone.
+int threadCount(const CheckOptions &options, qsizetype files)
+{
+    const int wanted = options.jobs > 0 ? options.jobs : QThread::idealThreadCount();
+    const qsizetype turns = (files + FilesPerTurn - 1) / FilesPerTurn;
+    return int(std::clamp<qsizetype>(wanted, 1, std::max<qsizetype>(turns, 1)));
+}
 
 } // namespace
 

@@ -1164,6 +1164,7 @@ void TestChecks::manyFiles_data()
     QTest::newRow("seven jobs") << all << false << 7;
     QTest::newRow("one per core") << all << false << 0;
     QTest::newRow("json, 16 jobs") << all << true << 16;
+    QTest::newRow("more jobs than turns") << all << false << 64;
     QTest::newRow("more jobs than files")
         << QStringList{u"entry000.sch"_s, u"missing.sch"_s, u"sub/entry005.sch"_s} << false << 64;
 }
