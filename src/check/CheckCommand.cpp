@@ -18,6 +18,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -169,6 +170,16 @@ FolderAcceptance readAcceptance(const QString &folder, const QString &shownFolde
 }
 
 #ifdef Q_OS_UNIX
+// A name as the file system gives it, decoded as QFile decodes it: plain
+// ASCII, as most names are, stands for itself.
+QString fileNameOf(const char *encoded)
+{
+    const QByteArrayView name(encoded);
+    if (std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; }))
+        return QString::fromLatin1(name);
+    return QFile::decodeName(encoded);
+}
+
 // Adds the schema files in the folder at path (encoded) and its subfolders,
 // as their paths below the folder that the walk began in: prefix is the
 // folder's own. These are the entries that QDirIterator gives for
@@ -199,7 +210,7 @@ void addSchemaFilesBelow(const QByteArray &path, const QString &prefix, QStringL
                    : S_ISLNK(status.st_mode) ? DT_LNK
                                              : DT_UNKNOWN;
         }
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = fileNameOf(entry->d_name);
         if (type == DT_DIR) {
             addSchemaFilesBelow(entryPath(), prefix + name + u'/', found);
             continue;
@@ -217,21 +228,29 @@ void addSchemaFilesBelow(const QByteArray &path, const QString &prefix, QStringL
 }
 #endif
 
-// The schema files in folder and its subfolders, as their paths below it,
-// in no particular order.
-QStringList schemaFilesBelow(const QString &folder)
+// The schema files in folder and its subfolders, in no particular order,
+// as their paths below it with prefix before each.
+QStringList schemaFilesBelow(const QString &folder, const QString &prefix)
 {
     QStringList found;
 #ifdef Q_OS_UNIX
-    addSchemaFilesBelow(QFile::encodeName(folder), QString(), found);
+    addSchemaFilesBelow(QFile::encodeName(folder), prefix, found);
 #else
     const QDir base(folder);
     QDirIterator it(folder, {SchemaFilePattern.toString()}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
-        found.append(base.relativeFilePath(it.next()));
+        found.append(prefix + base.relativeFilePath(it.next()));
 #endif
     return found;
+}
+
+// Paths in the order of QString's operator<, which compares their UTF-16
+// code units as numbers, compared here without a call per pair.
+bool pathBefore(const QString &a, const QString &b)
+{
+    return std::u16string_view(QStringView(a).utf16(), std::size_t(a.size())) <
+           std::u16string_view(QStringView(b).utf16(), std::size_t(b.size()));
 }
 
 } // namespace
@@ -332,17 +351,21 @@ QStringList schemaFilesOf(const QStringList &paths)
             add(file, QDir::cleanPath(QFileInfo(file).absoluteFilePath()));
             continue;
         }
-        QStringList found = schemaFilesBelow(path);
-        std::sort(found.begin(), found.end());
         // The names below a folder are plain, with no "." or "..": joined to
         // a clean folder, they give clean paths.
         const QString folder = QDir::cleanPath(path);
         const QString shownFolder =
             folder == u"."_s ? QString() : (folder.endsWith(u'/') ? folder : folder + u'/');
+        QStringList found = schemaFilesBelow(path, shownFolder);
+        std::sort(found.begin(), found.end(), pathBefore);
+        if (single) {
+            files = std::move(found);
+            continue;
+        }
         const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
         const QString absoluteFolder = absolute.endsWith(u'/') ? absolute : absolute + u'/';
-        for (const QString &below : std::as_const(found))
-            add(shownFolder + below, absoluteFolder + below);
+        for (const QString &file : std::as_const(found))
+            add(file, absoluteFolder + file.sliced(shownFolder.size()));
     }
     return files;
 }
