@@ -246,11 +246,16 @@ QStringList schemaFilesBelow(const QString &folder, const QString &prefix)
 }
 
 // Paths in the order of QString's operator<, which compares their UTF-16
-// code units as numbers, compared here without a call per pair.
-bool pathBefore(const QString &a, const QString &b)
+// code units as numbers: compared here from the first skip characters on,
+// which they share, and without a call per pair.
+void sortPaths(QStringList &paths, qsizetype skip)
 {
-    return std::u16string_view(QStringView(a).utf16(), std::size_t(a.size())) <
-           std::u16string_view(QStringView(b).utf16(), std::size_t(b.size()));
+    const auto tail = [skip](const QString &path) {
+        return std::u16string_view(QStringView(path).utf16() + skip,
+                                   std::size_t(path.size() - skip));
+    };
+    std::sort(paths.begin(), paths.end(),
+              [&](const QString &a, const QString &b) { return tail(a) < tail(b); });
 }
 
 } // namespace
@@ -357,7 +362,7 @@ QStringList schemaFilesOf(const QStringList &paths)
         const QString shownFolder =
             folder == u"."_s ? QString() : (folder.endsWith(u'/') ? folder : folder + u'/');
         QStringList found = schemaFilesBelow(path, shownFolder);
-        std::sort(found.begin(), found.end(), pathBefore);
+        sortPaths(found, shownFolder.size());
         if (single) {
             files = std::move(found);
             continue;
@@ -465,7 +470,7 @@ FileReport acceptanceReport(const CheckOptions &options, const FolderAcceptance 
 
 // Files are handed to the threads a few at a time: few enough that the
 // output flows in order, enough that the threads rarely meet.
-constexpr qsizetype FilesPerTurn = 8;
+constexpr qsizetype FilesPerTurn = 16;
 
 // No more threads than there are turns: a few files are checked here alone.
 int threadCount(const CheckOptions &options, qsizetype files)
@@ -512,6 +517,9 @@ int runChecks(const CheckOptions &options, const std::function<void(QByteArrayVi
     std::vector<char> done(std::size_t(count), 0);
     std::mutex mutex;
     std::condition_variable checked;
+    // The file that this thread waits for, or -1; a thread that checks it
+    // wakes this one, and no other wakes it in vain.
+    qsizetype awaited = -1;
     std::atomic<qsizetype> next = 0;
     const auto work = [&] {
         for (;;) {
@@ -521,11 +529,14 @@ int runChecks(const CheckOptions &options, const std::function<void(QByteArrayVi
             const qsizetype last = std::min(first + FilesPerTurn, count);
             for (qsizetype i = first; i < last; ++i)
                 reports[std::size_t(i)] = check(i);
+            bool wake = false;
             {
                 const std::lock_guard lock(mutex);
                 std::fill(done.begin() + first, done.begin() + last, char(1));
+                wake = awaited >= first && awaited < last;
             }
-            checked.notify_one();
+            if (wake)
+                checked.notify_one();
         }
     };
     std::vector<std::thread> workers;
@@ -536,7 +547,11 @@ int runChecks(const CheckOptions &options, const std::function<void(QByteArrayVi
         qsizetype ready = i;
         {
             std::unique_lock lock(mutex);
-            checked.wait(lock, [&] { return done[std::size_t(i)] != 0; });
+            if (done[std::size_t(i)] == 0) {
+                awaited = i;
+                checked.wait(lock, [&] { return done[std::size_t(i)] != 0; });
+                awaited = -1;
+            }
             while (ready < count && done[std::size_t(ready)] != 0)
                 ++ready;
         }
