@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -541,8 +542,20 @@ int runChecks(const CheckOptions &options, const std::function<void(QByteArrayVi
     };
     std::vector<std::thread> workers;
     workers.reserve(std::size_t(threads));
-    for (int t = 0; t < threads; ++t)
-        workers.emplace_back(work);
+    for (int t = 0; t < threads; ++t) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error &) {
+            // The system gives no more threads: those that run check every
+            // file, and without any this one checks them as they come.
+            break;
+        }
+    }
+    if (workers.empty()) {
+        for (qsizetype i = 0; i < count; ++i)
+            report(i, check(i));
+        return status;
+    }
     for (qsizetype i = 0; i < count;) {
         qsizetype ready = i;
         {
