@@ -200,7 +200,8 @@ void checksInProcess(benchmark::State &state, bool spelling)
     options.paths = {corpus().folder.path()};
     qsizetype lines = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(runChecks(options, [&](const QString &) { ++lines; }));
+        benchmark::DoNotOptimize(
+            runChecks(options, [&](QByteArrayView text) { lines += text.count('\n'); }));
     state.SetItemsProcessed(state.iterations() * EntryCount);
     state.counters["problems/file"] = double(lines) / double(state.iterations() * EntryCount);
 }

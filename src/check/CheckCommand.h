@@ -3,6 +3,7 @@
 // The scrivant-check command for build pipelines: its command line, the
 // schema files that its paths name, what it prints and its exit status.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -11,8 +12,12 @@ struct CheckOptions
 {
     bool json = false;
     bool spelling = true; // --no-spelling turns it off
-    QStringList ignored;  // check names
-    QStringList paths;    // files, or folders searched for *.sch
+    // How many files are checked at once; 0 for one per core. Whatever the
+    // number, the output and the exit status are those of checking the files
+    // one after the other.
+    int jobs = 0;
+    QStringList ignored; // check names
+    QStringList paths;   // files, or folders searched for *.sch
 };
 
 struct CheckCommandLine
@@ -47,10 +52,12 @@ inline constexpr int Failed = 2;
 // even one that does not exist, so that it is reported.
 QStringList schemaFilesOf(const QStringList &paths);
 
-// Checks every file and writes one line (without its line end) for each
-// problem that is neither ignored nor accepted by its folder's accepted-
-// findings file. note, when given, receives the notes that change nothing of
-// the result (a language's dictionary is missing, so its spelling is not
-// checked), each once. Returns the exit status.
-int runChecks(const CheckOptions &options, const std::function<void(const QString &)> &write,
+// Checks every file and writes one line, in UTF-8 and ended by a line feed,
+// for each problem that is neither ignored nor accepted by its folder's
+// accepted-findings file: files in the order of schemaFilesOf, each file's
+// problems together, handed to write a file's lines at a time. note, when
+// given, receives the notes that change nothing of the result (a language's
+// dictionary is missing, so its spelling is not checked), each once, after
+// every file is checked. Returns the exit status.
+int runChecks(const CheckOptions &options, const std::function<void(QByteArrayView)> &write,
               const std::function<void(const QString &)> &note = {});

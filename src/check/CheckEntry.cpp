@@ -25,7 +25,7 @@ struct Piece
     Type type = Type::Word;
     qsizetype start = 0;
     qsizetype length = 0;
-    ScannedMarker marker; // Type::Marker only
+    qsizetype marker = -1; // Type::Marker only: its index in the body's markers
 
     qsizetype end() const { return start + length; }
 };
@@ -52,49 +52,89 @@ void appendText(QStringView body, qsizetype from, qsizetype to, QList<Piece> &pi
     while (at < to) {
         const QChar c = body[at];
         if (isBlank(c)) {
-            pieces.append({Piece::Type::Blank, at, 1, {}});
+            pieces.append({Piece::Type::Blank, at, 1});
             ++at;
         } else if (isNewLine(c)) {
             const qsizetype length = std::min(newLineLength(body, at), to - at);
-            pieces.append({Piece::Type::NewLine, at, length, {}});
+            pieces.append({Piece::Type::NewLine, at, length});
             at += length;
         } else {
             const qsizetype start = at;
             while (at < to && !isBlank(body[at]) && !isNewLine(body[at]))
                 ++at;
-            pieces.append({Piece::Type::Word, start, at - start, {}});
+            pieces.append({Piece::Type::Word, start, at - start});
         }
     }
 }
+
+// A marker of the compared sequence, with a colour marker's values as the
+// game reads them.
+struct SequenceMarker
+{
+    MarkerKind kind = MarkerKind::None;
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    qsizetype position = 0;
+    qsizetype extent = 0;
+
+    qsizetype end() const { return position + extent; }
+    // Where they stand does not matter, only what they do.
+    bool sameAs(const SequenceMarker &other) const
+    {
+        return kind == other.kind && red == other.red && green == other.green && blue == other.blue;
+    }
+};
 
 struct Body
 {
     QStringView text;
     QList<Piece> pieces;
+    QList<ScannedMarker> markers;
     QList<qsizetype> words; // indexes of the word pieces, in order
+    // The markers of the compared sequence, in order.
+    QList<SequenceMarker> sequence;
 
     QStringView wordText(qsizetype word) const
     {
         const Piece &piece = pieces[words[word]];
         return text.sliced(piece.start, piece.length);
     }
+    const ScannedMarker &markerOf(const Piece &piece) const { return markers[piece.marker]; }
 };
 
-Body cut(QStringView text)
+QList<SequenceMarker> comparedSequence(const Body &body);
+
+// The body cut into pieces in one walk of the marker scanner, which also
+// gives the body's faults.
+Body cut(QStringView text, QList<MarkerFault> &faults)
 {
+    // Words and blanks take a few characters each.
+    constexpr qsizetype CharactersPerPiece = 4;
     Body body;
     body.text = text;
+    body.pieces.reserve(text.size() / CharactersPerPiece + 1);
     qsizetype at = 0;
-    for (const ScannedMarker &marker : bodyMarkers(text)) {
+    MarkerScanner scanner(text);
+    while (std::optional<MarkerScanItem> item = scanner.next()) {
+        if (item->type == MarkerScanItem::Type::Fault) {
+            faults.append(std::move(item->fault));
+            continue;
+        }
+        const ScannedMarker &marker = item->marker;
         appendText(text, at, marker.position, body.pieces);
-        body.pieces.append({Piece::Type::Marker, marker.position, marker.extent, marker});
+        body.pieces.append(
+            {Piece::Type::Marker, marker.position, marker.extent, body.markers.size()});
+        body.markers.append(marker);
         at = marker.end();
     }
     appendText(text, at, text.size(), body.pieces);
+    body.words.reserve(body.pieces.size() / 2 + 1);
     for (qsizetype i = 0; i < body.pieces.size(); ++i) {
         if (body.pieces[i].type == Piece::Type::Word)
             body.words.append(i);
     }
+    body.sequence = comparedSequence(body);
     return body;
 }
 
@@ -145,25 +185,6 @@ Finding bodyFinding(Language language, qsizetype offset, qsizetype length, QStri
 
 // --- The sequence of justification, colour and page-break markers ---
 
-// A marker of the compared sequence, with a colour marker's values as the
-// game reads them.
-struct SequenceMarker
-{
-    MarkerKind kind = MarkerKind::None;
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    qsizetype position = 0;
-    qsizetype extent = 0;
-
-    qsizetype end() const { return position + extent; }
-    // Where they stand does not matter, only what they do.
-    bool sameAs(const SequenceMarker &other) const
-    {
-        return kind == other.kind && red == other.red && green == other.green && blue == other.blue;
-    }
-};
-
 // Line breaks and paragraphs are not compared: each language breaks its
 // lines where its own words fall.
 bool isCompared(MarkerKind kind)
@@ -186,14 +207,14 @@ bool isCompared(MarkerKind kind)
 QList<SequenceMarker> comparedSequence(const Body &body)
 {
     QList<SequenceMarker> sequence;
-    for (const Piece &piece : body.pieces) {
-        if (piece.type != Piece::Type::Marker || !isCompared(piece.marker.kind))
+    for (const ScannedMarker &scanned : body.markers) {
+        if (!isCompared(scanned.kind))
             continue;
-        SequenceMarker marker{piece.marker.kind, 0, 0, 0, piece.start, piece.length};
+        SequenceMarker marker{scanned.kind, 0, 0, 0, scanned.position, scanned.extent};
         if (marker.kind == MarkerKind::Colour) {
-            marker.red = colourComponentValue(piece.marker.red);
-            marker.green = colourComponentValue(piece.marker.green);
-            marker.blue = colourComponentValue(piece.marker.blue);
+            marker.red = colourComponentValue(scanned.red);
+            marker.green = colourComponentValue(scanned.green);
+            marker.blue = colourComponentValue(scanned.blue);
         }
         sequence.append(marker);
     }
@@ -252,8 +273,8 @@ std::optional<qsizetype> markersBefore(const QList<SequenceMarker> &a, qsizetype
 std::optional<Finding> checkMarkerSequence(Language language, const Body &english,
                                            const Body &translation)
 {
-    const QList<SequenceMarker> source = comparedSequence(english);
-    const QList<SequenceMarker> own = comparedSequence(translation);
+    const QList<SequenceMarker> &source = english.sequence;
+    const QList<SequenceMarker> &own = translation.sequence;
     qsizetype i = 0;
     while (i < source.size() && i < own.size() && source[i].sameAs(own[i]))
         ++i;
@@ -338,7 +359,7 @@ struct Edge
     qsizetype end = 0;   // over included; empty where it would begin
 };
 
-std::optional<EdgeItem> edgeItem(const Piece &piece)
+std::optional<EdgeItem> edgeItem(const Body &body, const Piece &piece)
 {
     switch (piece.type) {
     case Piece::Type::Blank:
@@ -346,9 +367,9 @@ std::optional<EdgeItem> edgeItem(const Piece &piece)
     case Piece::Type::NewLine:
         return EdgeItem::NewLine;
     case Piece::Type::Marker:
-        if (piece.marker.kind == MarkerKind::LineBreak)
+        if (body.markerOf(piece).kind == MarkerKind::LineBreak)
             return EdgeItem::LineBreak;
-        if (piece.marker.kind == MarkerKind::Paragraph)
+        if (body.markerOf(piece).kind == MarkerKind::Paragraph)
             return EdgeItem::Paragraph;
         break;
     case Piece::Type::Word:
@@ -359,10 +380,10 @@ std::optional<EdgeItem> edgeItem(const Piece &piece)
 
 // Markers that the game shows nothing for where they stand. A font or title
 // marker in a body shows as text.
-bool passedOver(const Piece &piece)
+bool passedOver(const Body &body, const Piece &piece)
 {
-    return piece.type == Piece::Type::Marker && piece.marker.actsInPreview() &&
-           !edgeItem(piece).has_value();
+    return piece.type == Piece::Type::Marker && body.markerOf(piece).actsInPreview() &&
+           !edgeItem(body, piece).has_value();
 }
 
 Edge leadingEdge(const Body &body)
@@ -371,12 +392,12 @@ Edge leadingEdge(const Body &body)
     qsizetype i = 0;
     for (; i < body.pieces.size(); ++i) {
         const Piece &piece = body.pieces[i];
-        if (const auto item = edgeItem(piece)) {
+        if (const auto item = edgeItem(body, piece)) {
             if (edge.items.isEmpty())
                 edge.start = piece.start;
             edge.items.append(*item);
             edge.end = piece.end();
-        } else if (!passedOver(piece)) {
+        } else if (!passedOver(body, piece)) {
             break;
         }
     }
@@ -391,12 +412,12 @@ Edge trailingEdge(const Body &body)
     qsizetype i = body.pieces.size() - 1;
     for (; i >= 0; --i) {
         const Piece &piece = body.pieces[i];
-        if (const auto item = edgeItem(piece)) {
+        if (const auto item = edgeItem(body, piece)) {
             if (edge.items.isEmpty())
                 edge.end = piece.end();
             edge.items.prepend(*item);
             edge.start = piece.start;
-        } else if (!passedOver(piece)) {
+        } else if (!passedOver(body, piece)) {
             break;
         }
     }
@@ -574,7 +595,8 @@ void checkSpelling(Language language, FindingField field, QStringView text,
 QList<Finding> checkEntry(const SchemaDocument &document, const SpellingDictionaries *spelling)
 {
     QList<Finding> findings;
-    const Body english = cut(document.entry(Language::English).body);
+    QList<MarkerFault> englishFaults;
+    const Body english = cut(document.entry(Language::English).body, englishFaults);
     for (const LanguageInfo &info : Languages) {
         const Language language = info.language;
         const QString &text = document.entry(language).body;
@@ -587,12 +609,18 @@ QList<Finding> checkEntry(const SchemaDocument &document, const SpellingDictiona
             checkSpelling(language, FindingField::Title, document.entry(language).title, *spelling,
                           findings);
         const qsizetype bodyStart = findings.size();
-        for (const MarkerFault &fault : bodyFaults(text)) {
+        QList<MarkerFault> faults;
+        std::optional<Body> translation;
+        if (language == Language::English)
+            faults.swap(englishFaults);
+        else
+            translation = cut(text, faults);
+        for (const MarkerFault &fault : std::as_const(faults)) {
             findings.append({language, FindingField::Body, fault.position, fault.length,
                              fault.severity, fault.check.toString(), fault.message});
         }
-        if (language != Language::English)
-            checkTranslation(language, english, cut(text), findings);
+        if (translation)
+            checkTranslation(language, english, *translation, findings);
         if (spelling)
             checkSpelling(language, FindingField::Body, text, *spelling, findings);
         std::stable_sort(findings.begin() + bodyStart, findings.end(),

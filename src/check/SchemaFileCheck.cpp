@@ -84,12 +84,26 @@ QList<Problem> checkSchemaFile(const QString &path, const QString &shownPath,
 
 QString problemText(const Problem &problem)
 {
-    QString text = problem.path + u':' + QString::number(problem.position.line) + u':' +
-                   QString::number(problem.position.column) + u": "_s +
-                   severityName(problem.severity) + u": "_s;
-    if (problem.language)
-        text += u'[' + languageInfo(*problem.language).name.toString() + u"] "_s;
-    return text + problem.message + u" ["_s + problem.check + u']';
+    // The figures, the severity, the language and the brackets take less.
+    constexpr qsizetype Rest = 64;
+    QString text;
+    text.reserve(problem.path.size() + problem.message.size() + problem.check.size() + Rest);
+    text += problem.path;
+    text += u':';
+    text += QString::number(problem.position.line);
+    text += u':';
+    text += QString::number(problem.position.column);
+    text += problem.severity == FaultSeverity::Warning ? u": warning: " : u": error: ";
+    if (problem.language) {
+        text += u'[';
+        text += languageInfo(*problem.language).name;
+        text += u"] ";
+    }
+    text += problem.message;
+    text += u" [";
+    text += problem.check;
+    text += u']';
+    return text;
 }
 
 QString problemJson(const Problem &problem)

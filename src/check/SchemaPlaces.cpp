@@ -36,7 +36,7 @@ QList<SectionPlace> sectionPlaces(QStringView fileText, const LoadResult &result
 {
     QList<SectionPlace> places;
     bool gathered = false;
-    const QStringList sections = gatherSections(fileText, &gathered);
+    const QList<QStringView> sections = gatherSectionViews(fileText, &gathered);
     const std::optional<qsizetype> first = afterHeader(fileText);
     if (!gathered || !first)
         return places;
@@ -96,10 +96,8 @@ qsizetype loadStopOffset(QStringView fileText, const LoadResult &result)
 LineIndex::LineIndex(QStringView text) : m_size(text.size())
 {
     m_lineStarts.append(0);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n')
-            m_lineStarts.append(i + 1);
-    }
+    for (qsizetype at = text.indexOf(u'\n'); at >= 0; at = text.indexOf(u'\n', at + 1))
+        m_lineStarts.append(at + 1);
 }
 
 FilePosition LineIndex::position(qsizetype offset) const

@@ -37,9 +37,16 @@ const std::array<QStringView, 9> &markerKeywords()
     return keywords;
 }
 
+// Marker parts are a few characters long: compared here one by one.
 bool hasAt(QStringView text, qsizetype pos, QStringView part)
 {
-    return pos >= 0 && pos <= text.size() - part.size() && text.sliced(pos, part.size()) == part;
+    if (pos < 0 || pos > text.size() - part.size())
+        return false;
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        if (text[pos + i] != part[i])
+            return false;
+    }
+    return true;
 }
 
 bool hasAt(QStringView text, qsizetype pos, QChar c)

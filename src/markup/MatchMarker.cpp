@@ -48,9 +48,19 @@ QStringView cut(QStringView text, qsizetype from, qsizetype length)
     return text.sliced(from, std::min(length, text.size() - from));
 }
 
+// Marker parts are a few characters long: compared here one by one, as a
+// call to compare them would cost more than the comparison.
 bool hasAt(QStringView text, qsizetype pos, QStringView part)
 {
-    return cut(text, pos, part.size()) == part;
+    if (part.isEmpty())
+        return true;
+    if (part.size() > text.size() - pos)
+        return false;
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        if (text[pos + i] != part[i])
+            return false;
+    }
+    return true;
 }
 
 bool hasAt(QStringView text, qsizetype pos, QChar c)

@@ -128,38 +128,57 @@ QString sectionDetail(qsizetype failing, SectionFault fault)
 
 struct Gathered
 {
-    QStringList sections;
+    // Views into the file's text: a section's lines follow one another there,
+    // each but the last with the CR LF that ended it.
+    QList<QStringView> sections;
     QString fault; // why the lines do not form sections; empty when they do
 };
+
+// Where the line that begins at from ends: at the next CR LF, or at the end
+// of the text.
+qsizetype lineEnd(QStringView text, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(LineEnd.front(), from); at >= 0;
+         at = text.indexOf(LineEnd.front(), at + 1)) {
+        if (at + 1 < text.size() && text[at + 1] == LineEnd.back())
+            return at;
+    }
+    return text.size();
+}
 
 Gathered gather(QStringView fileText)
 {
     Gathered result;
-    QList<QStringView> lines = fileText.split(LineEnd);
     // The last line ends in CR LF too; nothing follows it.
-    if (!lines.isEmpty() && lines.constLast().isEmpty())
-        lines.removeLast();
-    if (lines.size() < HeaderLineCount) {
+    qsizetype lineCount = 0;
+    qsizetype at = 0;
+    for (; at < fileText.size() && lineCount < HeaderLineCount; ++lineCount) {
+        const qsizetype end = lineEnd(fileText, at);
+        at = end + LineEnd.size();
+    }
+    if (lineCount < HeaderLineCount) {
         result.fault = FewerThanThreeLines.toString();
         return result;
     }
-    for (qsizetype i = HeaderLineCount; i < lines.size(); ++i) {
-        const QStringView line = lines[i];
-        if (line.startsWith(SectionKeyPrefix)) {
+    for (qsizetype line = HeaderLineCount; at < fileText.size(); ++line) {
+        const qsizetype end = lineEnd(fileText, at);
+        const QStringView text = fileText.sliced(at, end - at);
+        if (text.startsWith(SectionKeyPrefix)) {
             if (result.sections.size() == qsizetype(LanguageCount)) {
-                result = {{}, fifthSection(i + 1)};
+                result = {{}, fifthSection(line + 1)};
                 return result;
             }
-            result.sections.append(line.toString());
+            result.sections.append(text);
         } else {
             // A body that ran over several lines comes back with its breaks.
             if (result.sections.isEmpty()) {
-                result.fault = strayLine(i + 1);
+                result.fault = strayLine(line + 1);
                 return result;
             }
-            result.sections.last() += LineEnd;
-            result.sections.last() += line;
+            QStringView &section = result.sections.last();
+            section = QStringView(section.data(), text.data() + text.size());
         }
+        at = end + LineEnd.size();
     }
     return result;
 }
@@ -303,6 +322,14 @@ SectionResult ParseSection(QStringView section, Language language, const QString
 
 QStringList gatherSections(QStringView fileText, bool *ok)
 {
+    QStringList sections;
+    for (QStringView section : gatherSectionViews(fileText, ok))
+        sections.append(section.toString());
+    return sections;
+}
+
+QList<QStringView> gatherSectionViews(QStringView fileText, bool *ok)
+{
     Gathered gathered = gather(fileText);
     *ok = gathered.fault.isEmpty();
     return std::move(gathered.sections);
@@ -318,7 +345,7 @@ LoadResult loadSchemaText(QStringView fileText, const QStringList &fontList)
         result.reason = gathered.fault;
         return result;
     }
-    const QStringList &sections = gathered.sections;
+    const QList<QStringView> &sections = gathered.sections;
     for (const LanguageInfo &info : Languages) {
         const qsizetype i = indexOf(info.language);
         if (i < sections.size()) {

@@ -78,6 +78,9 @@ struct LoadResult
 
 // The sections of a schema file's text (lines ended by CR LF).
 QStringList gatherSections(QStringView fileText, bool *ok);
+// The same, as views into fileText: each section's lines stand one after
+// the other there, with the CR LF between them.
+QList<QStringView> gatherSectionViews(QStringView fileText, bool *ok);
 
 LoadResult loadSchemaText(QStringView fileText, const QStringList &fontList);
 LoadResult loadSchemaBytes(QByteArrayView bytes, const QStringList &fontList);

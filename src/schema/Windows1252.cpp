@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace Windows1252 {
@@ -62,10 +63,25 @@ std::optional<unsigned char> fromUnicode(char16_t character)
 
 QString decode(QByteArrayView bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
+    // Every byte but 0x80 to 0x9F stands for the Latin-1 character of its
+    // number: Qt widens those in bulk, and only the runs of eight bytes that
+    // hold a byte above 0x7F are looked up again.
+    constexpr qsizetype Run = 8;
+    constexpr quint64 HighBits = 0x8080808080808080;
+    QString text = QString::fromLatin1(bytes);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
-    for (qsizetype i = 0, size = bytes.size(); i < size; ++i)
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    for (; i + Run <= size; i += Run) {
+        quint64 run = 0;
+        std::memcpy(&run, in + i, Run);
+        if ((run & HighBits) == 0)
+            continue;
+        for (qsizetype k = i; k < i + Run; ++k)
+            out[k] = DecodeTable[in[k]];
+    }
+    for (; i < size; ++i)
         out[i] = DecodeTable[in[i]];
     return text;
 }

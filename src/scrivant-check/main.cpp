@@ -1,17 +1,32 @@
 #include "check/CheckCommand.h"
 
 #include <QCoreApplication>
+#include <clocale>
 #include <cstdio>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
-    const QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"scrivant-check"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(SCRIVANT_VERSION));
+    // Checking needs no application object, and starts sooner without one:
+    // the locale it would set is set here, and the arguments are read as it
+    // reads them.
+    std::setlocale(LC_ALL, "");
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
 
-    const CheckCommandLine commandLine = parseCheckCommandLine(QCoreApplication::arguments());
+    CheckCommandLine commandLine = parseCheckCommandLine(arguments);
+    std::optional<QCoreApplication> app;
+    if (commandLine.action == CheckCommandLine::Action::ShowHelp) {
+        // The usage line names the program as it was started, which Qt takes
+        // from the application object.
+        app.emplace(argc, argv);
+        commandLine = parseCheckCommandLine(QCoreApplication::arguments());
+    }
     switch (commandLine.action) {
     case CheckCommandLine::Action::Run:
         break;
@@ -23,10 +38,17 @@ int main(int argc, char *argv[])
         std::fputs(commandLine.text.toUtf8().constData(), stderr);
         return CheckExit::Failed;
     }
-    return runChecks(
+    // The lines go out in large writes, not one a line.
+    static char buffer[64 * 1024];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    const int status = runChecks(
         commandLine.options,
-        [](const QString &line) { std::fputs((line + u'\n').toUtf8().constData(), stdout); },
+        [](QByteArrayView lines) {
+            std::fwrite(lines.data(), 1, std::size_t(lines.size()), stdout);
+        },
         [](const QString &note) {
             std::fputs((u"scrivant-check: "_s + note + u'\n').toUtf8().constData(), stderr);
         });
+    std::fflush(stdout);
+    return status;
 }

@@ -123,12 +123,11 @@ private:
 // text edits. A preview box is brought up to date before it is read, and the
 // window is asked to tell a box's description anew before it is read.
 class TextBoxAccessible : public QAccessibleWidget,
-                             public QAccessibleTextInterface,
-                             public QAccessibleEditableTextInterface
+                          public QAccessibleTextInterface,
+                          public QAccessibleEditableTextInterface
 {
 public:
-    explicit TextBoxAccessible(RichTextBox *box)
-        : QAccessibleWidget(box, QAccessible::EditableText)
+    explicit TextBoxAccessible(RichTextBox *box) : QAccessibleWidget(box, QAccessible::EditableText)
     {}
 
     void *interface_cast(QAccessible::InterfaceType type) override

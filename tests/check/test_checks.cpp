@@ -11,15 +11,22 @@
 #include "markup/MarkerScanner.h"
 #include "schema/SchemaFile.h"
 #include "schema/SchemaLoader.h"
+#include "schema/Windows1252.h"
 #include "spelling/Spelling.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -138,6 +145,9 @@ private slots:
     void commandLine();
     void helpDocumentsEveryCheck();
     void schemaFiles();
+    void schemaFilesInFolders();
+    void manyFiles_data();
+    void manyFiles();
 };
 
 void TestChecks::translation_data()
@@ -1043,27 +1053,40 @@ void TestChecks::commandLine_data()
     QTest::addColumn<bool>("spelling");
     QTest::addColumn<QStringList>("ignored");
     QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<int>("jobs");
 
     QTest::newRow("paths") << QStringList{u"a.sch"_s, u"dir"_s} << false << false << true
-                           << QStringList() << QStringList{u"a.sch"_s, u"dir"_s};
+                           << QStringList() << QStringList{u"a.sch"_s, u"dir"_s} << 0;
     QTest::newRow("json, no spelling")
         << QStringList{u"--json"_s, u"--no-spelling"_s, u"dir"_s} << false << true << false
-        << QStringList() << QStringList{u"dir"_s};
+        << QStringList() << QStringList{u"dir"_s} << 0;
     QTest::newRow("ignored, repeated and listed")
         << QStringList{u"--ignore"_s, u"untranslated, edge-blanks"_s, u"--ignore=empty-title"_s,
                        u"dir"_s}
         << false << false << true
         << QStringList{u"untranslated"_s, u"edge-blanks"_s, u"empty-title"_s}
-        << QStringList{u"dir"_s};
+        << QStringList{u"dir"_s} << 0;
+    QTest::newRow("jobs") << QStringList{u"-j"_s, u"3"_s, u"dir"_s} << false << false << true
+                          << QStringList() << QStringList{u"dir"_s} << 3;
+    QTest::newRow("one job") << QStringList{u"--jobs=1"_s, u"dir"_s} << false << false << true
+                             << QStringList() << QStringList{u"dir"_s} << 1;
     QTest::newRow("no path") << QStringList{u"--json"_s} << true << false << true << QStringList()
-                             << QStringList();
+                             << QStringList() << 0;
     QTest::newRow("an unknown option") << QStringList{u"--bogus"_s, u"dir"_s} << true << false
-                                       << true << QStringList() << QStringList();
-    QTest::newRow("an unknown check") << QStringList{u"--ignore"_s, u"untranslatd"_s, u"dir"_s}
-                                      << true << false << true << QStringList() << QStringList();
+                                       << true << QStringList() << QStringList() << 0;
+    QTest::newRow("an unknown check")
+        << QStringList{u"--ignore"_s, u"untranslatd"_s, u"dir"_s} << true << false << true
+        << QStringList() << QStringList() << 0;
     QTest::newRow("a check that cannot be ignored")
         << QStringList{u"--ignore"_s, u"load-error"_s, u"dir"_s} << true << false << true
-        << QStringList() << QStringList();
+        << QStringList() << QStringList() << 0;
+    QTest::newRow("no jobs") << QStringList{u"--jobs"_s, u"0"_s, u"dir"_s} << true << false << true
+                             << QStringList() << QStringList() << 0;
+    QTest::newRow("jobs that are no number")
+        << QStringList{u"--jobs=two"_s, u"dir"_s} << true << false << true << QStringList()
+        << QStringList() << 0;
+    QTest::newRow("jobs without a number") << QStringList{u"dir"_s, u"--jobs"_s} << true << false
+                                           << true << QStringList() << QStringList() << 0;
 }
 
 void TestChecks::commandLine()
@@ -1074,6 +1097,7 @@ void TestChecks::commandLine()
     QFETCH(bool, spelling);
     QFETCH(QStringList, ignored);
     QFETCH(QStringList, paths);
+    QFETCH(int, jobs);
 
     const CheckCommandLine line =
         parseCheckCommandLine(QStringList{u"scrivant-check"_s} + arguments);
@@ -1088,6 +1112,7 @@ void TestChecks::commandLine()
     QCOMPARE(line.options.spelling, spelling);
     QCOMPARE(line.options.ignored, ignored);
     QCOMPARE(line.options.paths, paths);
+    QCOMPARE(line.options.jobs, jobs);
 }
 
 void TestChecks::helpDocumentsEveryCheck()
@@ -1099,12 +1124,15 @@ void TestChecks::helpDocumentsEveryCheck()
                  qPrintable(check.name.toString()));
     }
     for (QStringView part :
-         {u"--json", u"--no-spelling", u"--ignore", u"PATH...", u".scrivant-accepted",
+         {u"--json", u"--no-spelling", u"--ignore", u"--jobs", u"PATH...", u".scrivant-accepted",
           u"Exit status", u"SCRIVANT_DICTIONARY_PATH", u"Spelling never suggests"})
         QVERIFY2(line.text.simplified().contains(part), qPrintable(part.toString()));
-    // Every line fits a terminal.
-    for (QStringView helpLine : QStringView(line.text).split(u'\n'))
-        QVERIFY2(helpLine.size() <= 80, qPrintable(helpLine.toString()));
+    // Every line fits a terminal, but for the usage line, which names the
+    // program as it was started.
+    for (QStringView helpLine : QStringView(line.text).split(u'\n')) {
+        if (!helpLine.startsWith(u"Usage:"))
+            QVERIFY2(helpLine.size() <= 80, qPrintable(helpLine.toString()));
+    }
 }
 
 void TestChecks::schemaFiles()
@@ -1120,6 +1148,212 @@ void TestChecks::schemaFiles()
                         data + u"/found/markers.sch"_s,
                         data + u"/found/translations.sch"_s,
                     }));
+}
+
+// A folder's walk finds what Qt's own directory iterator finds for *.sch
+// files: hidden files and folders, other names, links that lead nowhere or
+// to a folder, and FIFOs are left out.
+void TestChecks::schemaFilesInFolders()
+{
+    const QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QDir folder(temporary.path());
+    for (const QString &sub : {u"sub/deeper"_s, u".hidden"_s, u"folder.sch"_s})
+        QVERIFY(folder.mkpath(sub));
+    for (const QString &name :
+         {u"a.sch"_s, u"B.SCH"_s, u".hidden.sch"_s, u"notes.txt"_s, u"a.sch.bak"_s, u"sch"_s,
+          u"sub/c.sch"_s, u"sub/deeper/d.sch"_s, u".hidden/e.sch"_s, u"folder.sch/f.sch"_s,
+          u"\u00e9t\u00e9.sch"_s}) {
+        QFile file(folder.filePath(name));
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(name));
+    }
+    QVERIFY(QFile::link(folder.filePath(u"a.sch"_s), folder.filePath(u"link.sch"_s)));
+    QVERIFY(QFile::link(folder.filePath(u"nowhere"_s), folder.filePath(u"broken.sch"_s)));
+    QVERIFY(QFile::link(folder.filePath(u"sub"_s), folder.filePath(u"linked"_s)));
+    QVERIFY(QFile::link(folder.filePath(u"sub"_s), folder.filePath(u"linked.sch"_s)));
+    QStringList expected = {u"B.SCH"_s,
+                            u"a.sch"_s,
+                            u"folder.sch/f.sch"_s,
+                            u"link.sch"_s,
+                            u"sub/c.sch"_s,
+                            u"sub/deeper/d.sch"_s,
+                            u"\u00e9t\u00e9.sch"_s};
+#ifdef Q_OS_UNIX
+    QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(u"fifo.sch"_s)).constData(), 0600), 0);
+    // A link to a FIFO is found, and its check then refuses to read it.
+    QVERIFY(QFile::link(folder.filePath(u"fifo.sch"_s), folder.filePath(u"fifo-link.sch"_s)));
+    expected.insert(2, u"fifo-link.sch"_s);
+#endif
+    for (QString &name : expected)
+        name = folder.path() + u'/' + name;
+    QCOMPARE(schemaFilesOf({folder.path()}), expected);
+
+    QStringList iterated;
+    QDirIterator it(folder.path(), {u"*.sch"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        iterated.append(QDir::cleanPath(it.next()));
+    std::sort(iterated.begin(), iterated.end());
+    QCOMPARE(iterated, expected);
+
+    // Relative, with dots, and from the folder itself.
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.filePath(u"sub"_s)));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
+    QCOMPARE(schemaFilesOf({u"."_s, u"./deeper/"_s, u"c.sch"_s, u"../sub/deeper/d.sch"_s}),
+             (QStringList{u"c.sch"_s, u"deeper/d.sch"_s}));
+    QCOMPARE(schemaFilesOf({u"../sub/./deeper"_s}), (QStringList{u"../sub/deeper/d.sch"_s}));
+}
+
+namespace {
+
+// A folder of schema files as a project holds them: clean entries, entries
+// with faults of every kind, files cut short that do not load, one too large
+// to be read, and a subfolder whose accepted-findings file accepts some
+// findings and has a line that accepts nothing.
+class ProjectFolder
+{
+public:
+    ProjectFolder()
+    {
+        const QStringList pieces = {u"word"_s,
+                                    u"mot"_s,
+                                    u"\u00e9t\u00e9"_s,
+                                    u" "_s,
+                                    u"  "_s,
+                                    u"\r\n"_s,
+                                    Jc,
+                                    Br,
+                                    Pb,
+                                    Red,
+                                    Reset,
+                                    u"\\n<JL>\\n"_s,
+                                    u"\\n<jx>\\n"_s,
+                                    u"\\n<dc=300,0,0>\\n"_s,
+                                    u"\\n<font=x>\\n"_s};
+        QRandomGenerator random(1252);
+        const auto words = [&](qsizetype count) {
+            QString text;
+            for (qsizetype i = 0; i < count; ++i)
+                text += (i > 0 ? u" "_s : QString()) + u"word%1"_s.arg(random.bounded(50));
+            return text;
+        };
+        const auto pieced = [&](qsizetype count) {
+            QString text;
+            for (qsizetype i = 0; i < count; ++i)
+                text += pieces[random.bounded(int(pieces.size()))];
+            return text;
+        };
+        QVERIFY(m_folder.isValid());
+        QVERIFY(QDir(m_folder.path()).mkpath(u"sub"_s));
+        for (int n = 0; n < 200; ++n) {
+            SchemaDocument document;
+            document.schemaName = u"entry%1"_s.arg(n);
+            document.fontName = u"SmallFont10"_s;
+            const bool faulty = n % 3 == 0;
+            const QString english = words(8) + Jc + words(5);
+            for (const LanguageInfo &info : Languages) {
+                const QString body = info.language == Language::English ? english
+                                     : faulty                           ? pieced(random.bounded(12))
+                                                                        : words(7) + Jc + words(6);
+                document.entry(info.language) = {u"Title"_s, body};
+            }
+            QByteArray bytes = Windows1252::encode(fileText(document));
+            if (n % 17 == 5) // cut short, as while another program still writes it
+                bytes.truncate(random.bounded(qsizetype(40), bytes.size() - 2));
+            write(n % 4 == 1 ? u"sub/entry%1.sch"_s.arg(n, 3, 10, QChar(u'0'))
+                             : u"entry%1.sch"_s.arg(n, 3, 10, QChar(u'0')),
+                  bytes);
+        }
+        // Too large to be read: a sparse file, so that it costs no disk.
+        QFile large(path(u"sub/large.sch"_s));
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(SchemaFileSizeLimit + 1));
+        write(u"sub/"_s + AcceptedFileName.toString(),
+              "entry001.sch:unknown-marker\n*:marker-sequence:French\nentry005.sch:no-check\n");
+    }
+
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+
+private:
+    void write(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    QTemporaryDir m_folder;
+};
+
+// What scrivant-check prints and its exit status.
+struct CheckRun
+{
+    QByteArray output;
+    int status = -1;
+};
+
+CheckRun runWith(CheckOptions options, int jobs)
+{
+    options.jobs = jobs;
+    CheckRun run;
+    run.status = runChecks(options, [&](QByteArrayView lines) {
+        // Every piece is whole lines.
+        QVERIFY(lines.endsWith('\n'));
+        run.output += lines;
+    });
+    return run;
+}
+
+} // namespace
+
+void TestChecks::manyFiles_data()
+{
+    QTest::addColumn<QStringList>("paths"); // in the project folder
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<int>("jobs");
+
+    const QStringList all = {u"."_s, u"missing.sch"_s, u"sub/entry001.sch"_s};
+    QTest::newRow("two jobs") << all << false << 2;
+    QTest::newRow("seven jobs") << all << false << 7;
+    QTest::newRow("one per core") << all << false << 0;
+    QTest::newRow("json, 16 jobs") << all << true << 16;
+    QTest::newRow("more jobs than turns") << all << false << 64;
+    QTest::newRow("more jobs than files")
+        << QStringList{u"entry000.sch"_s, u"missing.sch"_s, u"sub/entry005.sch"_s} << false << 64;
+}
+
+// The files checked side by side give exactly what they give checked one
+// after the other: the same lines in the same order, the same status.
+void TestChecks::manyFiles()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(bool, json);
+    QFETCH(int, jobs);
+
+    static const ProjectFolder project;
+    CheckOptions options;
+    options.json = json;
+    options.ignored = {u"doubled-blanks"_s};
+    for (const QString &path : std::as_const(paths))
+        options.paths.append(project.path(path));
+
+    const CheckRun oneByOne = runWith(options, 1);
+    // The folder has what makes a difference: files that cannot be read or
+    // do not load, findings in the translations, and a line of accepted
+    // findings that accepts nothing.
+    QCOMPARE(oneByOne.status, CheckExit::Failed);
+    for (const char *part : {"read-error", "load-error", "accepted-file", "French"})
+        QVERIFY2(oneByOne.output.contains(part), part);
+
+    const CheckRun sideBySide = runWith(options, jobs);
+    QCOMPARE(sideBySide.status, oneByOne.status);
+    if (sideBySide.output != oneByOne.output) {
+        const QList<QByteArray> expected = oneByOne.output.split('\n');
+        const QList<QByteArray> actual = sideBySide.output.split('\n');
+        for (qsizetype i = 0; i < std::min(expected.size(), actual.size()); ++i)
+            QCOMPARE(actual[i], expected[i]);
+        QCOMPARE(actual.size(), expected.size());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestChecks)

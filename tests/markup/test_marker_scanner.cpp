@@ -497,6 +497,15 @@ void TestMarkerScanner::walkAgreesWithTheRendererAndTilesTheBody()
         }
         const QList<ScannedMarker> markers = bodyMarkers(body);
         QVERIFY2(alone.size() == markers.size(), context.constData());
+        // The walk that finds faults finds the same markers.
+        QList<ScannedMarker> withFaults;
+        for (const MarkerScanItem &item : items) {
+            if (item.type == MarkerScanItem::Type::Marker)
+                withFaults.append(item.marker);
+        }
+        QVERIFY2(withFaults.size() == markers.size(), context.constData());
+        for (qsizetype i = 0; i < markers.size(); ++i)
+            QVERIFY2(describe(withFaults[i]) == describe(markers[i]), context.constData());
         for (qsizetype i = 0; i < markers.size(); ++i) {
             QVERIFY2(describe(alone[i]) == describe(markers[i]), context.constData());
             MarkerScanner resumed(body, markers[i].end(), ScanMode::MarkersOnly);

@@ -263,6 +263,20 @@ void TestSchema::codePageMatchesQtsConverter()
         QCOMPARE(Windows1252::fromUnicode(qt[0].unicode()), std::optional<unsigned char>(byte));
     }
 
+    // Decoded in bulk, text of plain letters with every byte standing at
+    // every place in turn: the start, the end and the middle of a long run.
+    QByteArray text(100, 'a');
+    for (int byte = 0; byte < 256; ++byte) {
+        for (const qsizetype at : {qsizetype(0), qsizetype(31), qsizetype(32), qsizetype(63),
+                                   qsizetype(64), qsizetype(99)}) {
+            QByteArray bytes = text;
+            bytes[at] = static_cast<char>(byte);
+            QCOMPARE(Windows1252::decode(bytes), qtDecoder.decode(bytes));
+            QCOMPARE(Windows1252::decode(QByteArrayView(bytes).first(at + 1)),
+                     qtDecoder.decode(QByteArrayView(bytes).first(at + 1)));
+        }
+    }
+
     // Every other character is refused, as Qt's encoder refuses it.
     for (char32_t c = 0; c <= 0xFFFF; ++c) {
         if (QChar::isSurrogate(c))
