@@ -430,7 +430,18 @@ void MarkupHighlighter::setDictionary(std::shared_ptr<const LanguageDictionary> 
 void MarkupHighlighter::recheckSpelling()
 {
     m_verdicts.clear();
+    QTextDocument *doc = document();
+    if (!doc)
+        return;
+    // Each block coloured again tells the document's layout of a change, and
+    // a layout that is done lays out again at each one, walking every block
+    // behind it: thousands of short lines would take a while for each. A
+    // document without a page size is not laid out at all, so the blocks are
+    // coloured first and the whole is laid out once, at its size.
+    const QSizeF pageSize = doc->pageSize();
+    doc->setPageSize(QSizeF(0, 0));
     rehighlight();
+    doc->setPageSize(pageSize);
 }
 
 qsizetype MarkupHighlighter::offsetInBlock(const QTextBlock &block, int position)

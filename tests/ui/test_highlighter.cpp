@@ -2,6 +2,7 @@
 #include "spelling/Spelling.h"
 #include "ui/MarkupHighlighter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QList>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -497,7 +498,11 @@ void TestHighlighter::noSpellingWithoutADictionary()
     QCOMPARE(formatAt(*m_document, 5).underlineStyle(), QTextCharFormat::NoUnderline);
     QVERIFY(!m_highlighter->misspeltWordAt(5));
 
+    // The document is coloured anew at the width that it is laid out at.
+    m_document->setPageSize(QSizeF(120, -1));
     m_highlighter->setDictionary(testDictionary());
+    QCOMPARE(m_document->pageSize(), QSizeF(120, -1));
+    QCOMPARE(m_document->documentLayout()->documentSize().width(), 120.0);
     QCOMPARE(formatAt(*m_document, 5).underlineStyle(), QTextCharFormat::SpellCheckUnderline);
     QCOMPARE(m_highlighter->misspeltWordAt(5)->text, u"kep"_s);
 
