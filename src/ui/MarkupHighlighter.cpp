@@ -362,6 +362,19 @@ BlockFaults faultsOf(QStringView text, const QString *lastText, const BlockFault
     return found;
 }
 
+// The markers and faults of a text coloured for the first time, found in
+// one walk: the markers that the walk for faults yields are those of text.
+void walkWhole(QStringView text, QList<MarkerSpan> &spans, BlockFaults &found)
+{
+    ScannedMarker marker;
+    MarkerScanner scan(text, 0, ScanMode::MarkersAndFaults);
+    while (const std::optional<MarkerScanItem> item = scan.next()) {
+        if (item->type == MarkerScanItem::Type::Marker)
+            spans.append(spanOf(item->marker));
+        takeItem(*item, marker, found);
+    }
+}
+
 QTextCharFormat styleFormat(Style style)
 {
     QTextCharFormat format;
@@ -579,10 +592,14 @@ void MarkupHighlighter::highlightBlock(const QString &text)
     // Markers never reach across a paragraph, so each block is coloured from
     // its own text alone and no state is handed on to the next one.
     auto *last = dynamic_cast<BlockMarkers *>(currentBlockUserData());
-    QList<MarkerSpan> spans =
-        markersOf(text, last ? &last->text : nullptr, last ? &last->spans : nullptr);
-    BlockFaults faults =
-        faultsOf(text, last ? &last->text : nullptr, last ? &last->faults : nullptr);
+    QList<MarkerSpan> spans;
+    BlockFaults faults;
+    if (last) {
+        spans = markersOf(text, &last->text, &last->spans);
+        faults = faultsOf(text, &last->text, &last->faults);
+    } else {
+        walkWhole(text, spans, faults);
+    }
 
     // Markers that follow one another looking alike are set as one range: the
     // layout splits its text at every range, and shapes each part apart.
