@@ -57,6 +57,10 @@ constexpr int TintAlpha = 72;
 // it. A marker that ends this far before a change reads the same and is kept.
 constexpr qsizetype UnchangedReach = 256;
 
+// The underlined formats kept for use again, each looked for in turn: a
+// handful serve a body, a marker style or tint with each underline colour.
+constexpr qsizetype MaxUnderlined = 32;
+
 // Past this many tints a document is rather being typed through than
 // coloured with them, and the shared colour formats start over.
 constexpr qsizetype MaxSharedTints = 256;
@@ -468,6 +472,22 @@ const QTextCharFormat &MarkupHighlighter::colourFormat(QRgb tint, bool faulty)
     return *m_colourFormats.insert(key, format);
 }
 
+const QTextCharFormat &MarkupHighlighter::underlinedFormat(const QTextCharFormat &format,
+                                                           const QColor &colour)
+{
+    for (const Underlined &known : std::as_const(m_underlined)) {
+        if (known.colour == colour && known.plain == format)
+            return known.underlined;
+    }
+    if (m_underlined.size() >= MaxUnderlined)
+        m_underlined.clear();
+    QTextCharFormat underlined = format;
+    underlined.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+    underlined.setUnderlineColor(colour);
+    m_underlined.append({format, colour, underlined});
+    return m_underlined.last().underlined;
+}
+
 bool MarkupHighlighter::isCorrect(QStringView word)
 {
     // A word typed once is mostly typed again: its verdict is kept, and the
@@ -628,9 +648,7 @@ void MarkupHighlighter::highlightBlock(const QString &text)
                 pos = run;
                 continue;
             }
-            merged.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-            merged.setUnderlineColor(colour);
-            setFormat(int(pos), int(run - pos), merged);
+            setFormat(int(pos), int(run - pos), underlinedFormat(merged, colour));
             pos = run;
         }
     };
