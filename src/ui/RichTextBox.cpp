@@ -237,6 +237,10 @@ void RichTextBox::setText(const QString &text)
                 lines.append(at);
         }
     }
+    // A write over the whole text, separators and all, has every separator in
+    // place as it goes in.
+    m_linesPlaced = m_showsBreaks && inserted.size() >= LongWrite && change.start == 0 &&
+                    change.inserted == wanted.size() && before == m_breaks.cend();
     if (inserted.isEmpty() || !document()->isUndoRedoEnabled()) {
         cursor.removeSelectedText();
         insertMarkup(cursor, inserted, lines);
@@ -250,6 +254,7 @@ void RichTextBox::setText(const QString &text)
         cursor.deletePreviousChar();
     }
     cursor.endEditBlock();
+    m_linesPlaced = false;
 }
 
 qsizetype RichTextBox::SelStart() const
@@ -852,6 +857,11 @@ void RichTextBox::onContentsChanged()
 {
     if (m_editingBreaks || m_steppingHistory)
         return;
+    if (m_linesPlaced) {
+        m_linesPlaced = false;
+        if (m_dirtyFrom == 0 && m_dirtyTo == m_text.size())
+            m_dirtyFrom = m_dirtyTo = -1;
+    }
     followBreaks();
     if (!m_textChanged)
         return;
