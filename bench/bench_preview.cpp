@@ -6,6 +6,10 @@
 //                      date and its layout finished;
 //   BM_WriteBody       a whole body written into an emptied editing box and
 //                      laid out, as loading does;
+//   BM_PlainLayout     for scale, the same body in a plain text edit of the
+//                      same size, with a block separator after each marker
+//                      that ends a line, written and laid out: Qt's part
+//                      of BM_WriteBody, without the box's own work;
 //   BM_TypeKey         a key typed into an editing box, its preview following
 //                      through the window's refresh (second argument 1: with
 //                      the window's highlighting);
@@ -33,6 +37,7 @@
 #include "MedianReporter.h"
 #include "check/CheckEntry.h"
 #include "markup/Language.h"
+#include "markup/MarkerScanner.h"
 #include "preview/RenderPreview.h"
 #include "schema/SchemaDocument.h"
 #include "schema/SchemaFile.h"
@@ -111,6 +116,44 @@ void BM_WriteBody(benchmark::State &state)
         boxes.editing.setText(body);
         layOut(boxes.editing);
     }
+}
+
+// The body with a block separator after each marker that ends a line, as an
+// editing box shows it.
+QString withLineSeparators(const QString &body)
+{
+    QString lined;
+    lined.reserve(body.size() + body.size() / 16);
+    qsizetype from = 0;
+    for (const ScannedMarker &marker : bodyMarkers(body)) {
+        if (marker.kind != MarkerKind::LineBreak && marker.kind != MarkerKind::Paragraph &&
+            marker.kind != MarkerKind::PageBreak)
+            continue;
+        lined.append(QStringView(body).sliced(from, marker.end() - from));
+        lined.append(QChar::ParagraphSeparator);
+        from = marker.end();
+    }
+    lined.append(QStringView(body).sliced(from));
+    return lined;
+}
+
+void BM_PlainLayout(benchmark::State &state)
+{
+    QTextEdit box;
+    box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box.resize(BoxWidth, BoxHeight);
+    box.show();
+    const QString lined = withLineSeparators(workload(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        box.setPlainText(QString());
+        layOut(box);
+        state.ResumeTiming();
+        box.setPlainText(lined);
+        layOut(box);
+    }
+    if (box.document()->blockCount() < 2)
+        state.SkipWithError("the body has no lines");
 }
 
 // Keys typed into the middle of an editing box, each one then taken back
@@ -260,6 +303,11 @@ BENCHMARK(BM_Refresh)
     ->Repetitions(9)
     ->ReportAggregatesOnly();
 BENCHMARK(BM_WriteBody)
+    ->Arg(BodyLength)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainLayout)
     ->Arg(BodyLength)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)

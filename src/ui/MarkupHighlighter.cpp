@@ -57,6 +57,10 @@ constexpr int TintAlpha = 72;
 // it. A marker that ends this far before a change reads the same and is kept.
 constexpr qsizetype UnchangedReach = 256;
 
+// The underlined formats kept for use again, each looked for in turn: a
+// handful serve a body, a marker style or tint with each underline colour.
+constexpr qsizetype MaxUnderlined = 32;
+
 // Past this many tints a document is rather being typed through than
 // coloured with them, and the shared colour formats start over.
 constexpr qsizetype MaxSharedTints = 256;
@@ -362,6 +366,19 @@ BlockFaults faultsOf(QStringView text, const QString *lastText, const BlockFault
     return found;
 }
 
+// The markers and faults of a text coloured for the first time, found in
+// one walk: the markers that the walk for faults yields are those of text.
+void walkWhole(QStringView text, QList<MarkerSpan> &spans, BlockFaults &found)
+{
+    ScannedMarker marker;
+    MarkerScanner scan(text, 0, ScanMode::MarkersAndFaults);
+    while (const std::optional<MarkerScanItem> item = scan.next()) {
+        if (item->type == MarkerScanItem::Type::Marker)
+            spans.append(spanOf(item->marker));
+        takeItem(*item, marker, found);
+    }
+}
+
 QTextCharFormat styleFormat(Style style)
 {
     QTextCharFormat format;
@@ -464,6 +481,22 @@ const QTextCharFormat &MarkupHighlighter::colourFormat(QRgb tint, bool faulty)
         format.setUnderlineColor(underlineColour(FaultSeverity::Error));
     }
     return *m_colourFormats.insert(key, format);
+}
+
+const QTextCharFormat &MarkupHighlighter::underlinedFormat(const QTextCharFormat &format,
+                                                           const QColor &colour)
+{
+    for (const Underlined &known : std::as_const(m_underlined)) {
+        if (known.colour == colour && known.plain == format)
+            return known.underlined;
+    }
+    if (m_underlined.size() >= MaxUnderlined)
+        m_underlined.clear();
+    QTextCharFormat underlined = format;
+    underlined.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+    underlined.setUnderlineColor(colour);
+    m_underlined.append({format, colour, underlined});
+    return m_underlined.last().underlined;
 }
 
 bool MarkupHighlighter::isCorrect(QStringView word)
@@ -590,10 +623,14 @@ void MarkupHighlighter::highlightBlock(const QString &text)
     // Markers never reach across a paragraph, so each block is coloured from
     // its own text alone and no state is handed on to the next one.
     auto *last = dynamic_cast<BlockMarkers *>(currentBlockUserData());
-    QList<MarkerSpan> spans =
-        markersOf(text, last ? &last->text : nullptr, last ? &last->spans : nullptr);
-    BlockFaults faults =
-        faultsOf(text, last ? &last->text : nullptr, last ? &last->faults : nullptr);
+    QList<MarkerSpan> spans;
+    BlockFaults faults;
+    if (last) {
+        spans = markersOf(text, &last->text, &last->spans);
+        faults = faultsOf(text, &last->text, &last->faults);
+    } else {
+        walkWhole(text, spans, faults);
+    }
 
     // Markers that follow one another looking alike are set as one range: the
     // layout splits its text at every range, and shapes each part apart.
@@ -622,9 +659,7 @@ void MarkupHighlighter::highlightBlock(const QString &text)
                 pos = run;
                 continue;
             }
-            merged.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-            merged.setUnderlineColor(colour);
-            setFormat(int(pos), int(run - pos), merged);
+            setFormat(int(pos), int(run - pos), underlinedFormat(merged, colour));
             pos = run;
         }
     };

@@ -7,7 +7,9 @@
 // highlighter's own reasons), and once the box has a dictionary so is every
 // misspelt word, in a colour of its own; toolTipAt tells why.
 
+#include <QColor>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QSyntaxHighlighter>
@@ -71,6 +73,9 @@ private:
     // The format of a colour marker of that tint, made once and shared by
     // every marker of the same tint and fault; valid until the next call.
     const QTextCharFormat &colourFormat(QRgb tint, bool faulty);
+    // format underlined in colour, made once and shared by every stretch
+    // of the same format and underline; valid until the next call.
+    const QTextCharFormat &underlinedFormat(const QTextCharFormat &format, const QColor &colour);
     // Why a misspelt word of a block's text is underlined.
     QString misspeltReason(const WordSpan &word, const QString &text) const;
     // Whether the dictionary has the word, asked once per word.
@@ -81,6 +86,13 @@ private:
     // marker's adds its tint to the one for colour.
     std::array<QTextCharFormat, 5> m_formats;
     QHash<quint64, QTextCharFormat> m_colourFormats;
+    struct Underlined
+    {
+        QTextCharFormat plain;
+        QColor colour;
+        QTextCharFormat underlined;
+    };
+    QList<Underlined> m_underlined;
     std::shared_ptr<const LanguageDictionary> m_dictionary;
     QHash<QString, bool> m_verdicts;
 };

@@ -3,12 +3,14 @@
 #include "preview/PreviewChange.h"
 #include "ui/RichTextBox.h"
 
+#include <QHash>
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 namespace {
@@ -20,6 +22,9 @@ void writeColouredText(QTextCursor &cursor, const PreviewRendering &rendering, q
 {
     const QStringView text = rendering.text;
     const QTextCharFormat plain;
+    // One format for each colour, shared by its runs, so that the document
+    // finds it among its formats at once.
+    QHash<std::uint32_t, QTextCharFormat> colours;
     qsizetype written = from;
     for (const ColourRun &run : rendering.colours) {
         const qsizetype runEnd = std::min(run.start + run.length, to);
@@ -31,9 +36,12 @@ void writeColouredText(QTextCursor &cursor, const PreviewRendering &rendering, q
             cursor.insertText(text.sliced(written, run.start - written).toString(), plain);
             written = run.start;
         }
-        QTextCharFormat coloured;
-        coloured.setForeground(RichTextBox::colorOf(run.colour));
-        cursor.insertText(text.sliced(written, runEnd - written).toString(), coloured);
+        auto coloured = colours.find(run.colour);
+        if (coloured == colours.end()) {
+            coloured = colours.insert(run.colour, QTextCharFormat());
+            coloured->setForeground(RichTextBox::colorOf(run.colour));
+        }
+        cursor.insertText(text.sliced(written, runEnd - written).toString(), *coloured);
         written = runEnd;
     }
     if (written < to)

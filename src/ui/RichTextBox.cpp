@@ -143,6 +143,10 @@ RichTextBox::RichTextBox(int index, QWidget *parent) : QTextEdit(parent), m_inde
     document()->setDefaultTextOption(option);
     if (m_index >= FirstPreviewIndex)
         document()->setUndoRedoEnabled(false);
+    // A scroll bar that came and went with the length of the text would
+    // change the width of the lines, and a long text would be laid out once
+    // before it appears and again after.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_showsBreaks = m_index < FirstPreviewIndex;
     connect(document(), &QTextDocument::contentsChange, this, &RichTextBox::onContentsChange);
     connect(document(), &QTextDocument::contentsChanged, this, &RichTextBox::onContentsChanged);
@@ -233,6 +237,10 @@ void RichTextBox::setText(const QString &text)
                 lines.append(at);
         }
     }
+    // A write over the whole text, separators and all, has every separator in
+    // place as it goes in.
+    m_linesPlaced = m_showsBreaks && inserted.size() >= LongWrite && change.start == 0 &&
+                    change.inserted == wanted.size() && before == m_breaks.cend();
     if (inserted.isEmpty() || !document()->isUndoRedoEnabled()) {
         cursor.removeSelectedText();
         insertMarkup(cursor, inserted, lines);
@@ -246,6 +254,7 @@ void RichTextBox::setText(const QString &text)
         cursor.deletePreviousChar();
     }
     cursor.endEditBlock();
+    m_linesPlaced = false;
 }
 
 qsizetype RichTextBox::SelStart() const
@@ -618,7 +627,12 @@ void RichTextBox::readWholeDocument()
 void RichTextBox::insertMarkup(QTextCursor &cursor, QStringView text, const QList<qsizetype> &lines)
 {
     // A CR inserted as text would start a block with the format of the one it
-    // splits, which may be a line's after a separator.
+    // splits, which may be a line's after a separator. Every block inserted
+    // takes one of two formats, both made from the block written into, and
+    // shared, so that the document finds each among its formats at once.
+    const QTextBlockFormat base = cursor.blockFormat();
+    const QTextBlockFormat lineStart = lineFormat(base, true, false);
+    const QTextBlockFormat paragraphStart = lineFormat(base, false, false);
     qsizetype line = 0;
     qsizetype paragraph = -1;
     for (qsizetype from = 0;;) {
@@ -631,15 +645,17 @@ void RichTextBox::insertMarkup(QTextCursor &cursor, QStringView text, const QLis
         const bool breaksHere = line < lines.size() && lines[line] <= at;
         if (breaksHere)
             at = lines[line++];
-        cursor.insertText(text.sliced(from, at - from).toString());
+        // The document copies the characters into its own buffer.
+        if (at > from)
+            cursor.insertText(QString::fromRawData(text.data() + from, at - from));
         if (breaksHere) {
-            cursor.insertBlock(lineFormat(cursor.blockFormat(), true, false));
+            cursor.insertBlock(lineStart);
             from = at;
             continue;
         }
         if (at == text.size())
             break;
-        cursor.insertBlock(lineFormat(cursor.blockFormat(), false, false));
+        cursor.insertBlock(paragraphStart);
         from = at + 1;
     }
 }
@@ -841,6 +857,11 @@ void RichTextBox::onContentsChanged()
 {
     if (m_editingBreaks || m_steppingHistory)
         return;
+    if (m_linesPlaced) {
+        m_linesPlaced = false;
+        if (m_dirtyFrom == 0 && m_dirtyTo == m_text.size())
+            m_dirtyFrom = m_dirtyTo = -1;
+    }
     followBreaks();
     if (!m_textChanged)
         return;

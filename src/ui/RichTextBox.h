@@ -184,6 +184,8 @@ private:
     bool m_editingBreaks = false;
     bool m_steppingHistory = false;
     bool m_movingCaret = false;
+    // Set while a write of the whole text goes in with its separators.
+    bool m_linesPlaced = false;
     int m_lastCaret = 0;
     std::function<void()> m_beforeRead;
 };

@@ -435,10 +435,6 @@ void frmMain::connectHandlers()
                 Qt::DirectConnection);
         // Typing a tab into marked-up text has no use; Tab walks the controls.
         box->setTabChangesFocus(true);
-        // A scroll bar that came and went with the length of the text would
-        // change the width of the lines, and a long text would be laid out
-        // once before it appears and again after.
-        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
     connect(cboFont, &QComboBox::currentTextChanged, this, [this] {
         noteFont();

@@ -423,6 +423,10 @@ void TestVisualBreaks::longWrites_data()
     QTest::newRow("ending where a line began")
         << u"a\\n<br>\\nz"_s << u"a\\n<br>\\n"_s + lines + u"z"_s;
     QTest::newRow("over the lines of the text before") << lines + lines << lines + u"\\n<p>\\n"_s;
+    QTest::newRow("over the whole text before, lines and all")
+        << u"b"_s + lines + u"y"_s << u"a"_s + lines + lines + u"\\n<p>\\nz"_s;
+    QTest::newRow("over the whole text before, its last line with it")
+        << u"b"_s + lines << u"a"_s + lines + u"z"_s;
 }
 
 // A long write goes in with its lines already broken: they are those that
