@@ -416,9 +416,12 @@ void frmMain::connectHandlers()
     std::copy_n(rtbText.cbegin(), LanguageCount, editingBoxes.begin());
     std::copy_n(rtbText.cbegin() + PreviewBoxOffset, LanguageCount, previewBoxes.begin());
     m_previews = new PreviewFollower(editingBoxes, previewBoxes, this);
+    // The descriptions, like the checks, are told anew once typing pauses:
+    // each reads every line of its box. Assistive technology that asks for
+    // one before then gets it current.
     m_descriptions = new QTimer(this);
     m_descriptions->setSingleShot(true);
-    m_descriptions->setInterval(0);
+    m_descriptions->setInterval(EntryChecksPause);
     connect(m_descriptions, &QTimer::timeout, this, [this] {
         for (int i = 0; i < int(LanguageCount); ++i)
             describeFaults(i);
@@ -710,8 +713,7 @@ void frmMain::rtbText_Change(int Index)
 void frmMain::describeFaultsLater(int Index)
 {
     m_descriptionPending[std::size_t(Index)] = true;
-    if (!m_descriptions->isActive())
-        m_descriptions->start();
+    m_descriptions->start();
 }
 
 void frmMain::rtbText_ContextMenu(int Index, QMenu *menu, int position)

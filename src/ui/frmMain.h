@@ -133,8 +133,8 @@ private:
     // Tells assistive technology of the faults in the editing box Index,
     // when they may have changed since it last did.
     void describeFaults(int Index);
-    // The description of an editing box told anew at the end of this turn
-    // of the event loop, or sooner when assistive technology asks for it.
+    // The description of an editing box told anew once typing pauses, or
+    // sooner when assistive technology asks for it.
     void describeFaultsLater(int Index);
     // Fills every control from a recovery copy's document.
     void restoreDocument(const SchemaDocument &document);
