@@ -844,10 +844,25 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
     const QString text = source->text();
     if (text.isNull())
         return;
+    const QString pasted = withParagraphBreaks(text);
     QTextCursor cursor = textCursor();
+    // A long stretch goes in with its lines already broken, as a long write
+    // does; the separators are put in step around it afterwards as after any
+    // edit, which finds those inside it in place.
+    QList<qsizetype> lines;
+    if (pasted.size() >= LongWrite) {
+        const qsizetype start = textOffset(cursor.selectionStart());
+        const qsizetype end = textOffset(cursor.selectionEnd());
+        const QString result = QString(m_text).replace(start, end - start, pasted);
+        for (const ScannedMarker &marker : bodyMarkers(result)) {
+            const qsizetype at = marker.end() - start;
+            if (breaksLine(marker.kind) && at > 0 && at < pasted.size())
+                lines.append(at);
+        }
+    }
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    insertMarkup(cursor, withParagraphBreaks(text));
+    insertMarkup(cursor, pasted, lines);
     cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();

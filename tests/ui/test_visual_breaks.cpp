@@ -179,6 +179,20 @@ void TestVisualBreaks::typedAndPastedEdits_data()
     QTest::newRow("paste completing a marker")
         << u"ab\\n<b\\ncd"_s << 6 << QStringList{u"paste:r>"_s} << u"ab\\n<br>\\ncd"_s << 8
         << u"ab\\n<br>\\n|cd"_s;
+    // Long pastes go in with their lines already broken.
+    const QString longText = QString(u"word \\n<br>\\n"_s).repeated(60);
+    const QString completing = u"ab\\n<br>\\n"_s + longText + u"cd"_s;
+    QTest::newRow("long paste completing a marker")
+        << u"ab\\n<bcd"_s << 6 << QStringList{u"paste:r>\\n"_s + longText} << completing
+        << int(completing.size() - 2) << freshBlocksOf(completing);
+    const QString ending = u"ab"_s + longText + u"cd"_s;
+    QTest::newRow("long paste ending in a break marker")
+        << u"abcd"_s << 2 << QStringList{u"paste:"_s + longText} << ending << int(ending.size() - 2)
+        << freshBlocksOf(ending);
+    const QString afterMarker = u"ab\\n<br>\\n"_s + longText + u"x\ry"_s;
+    QTest::newRow("long paste after a marker, with a paragraph")
+        << u"ab\\n<br>\\n"_s << 10 << QStringList{u"paste:"_s + longText + u"x\ny"_s} << afterMarker
+        << int(afterMarker.size()) << freshBlocksOf(afterMarker);
     QTest::newRow("Shift+Enter style CR inside a line")
         << u"ab\\n<br>\\ncd"_s << 11 << QStringList{u"\r"_s} << u"ab\\n<br>\\nc\rd"_s << 12
         << u"ab\\n<br>\\n|c^d"_s;
