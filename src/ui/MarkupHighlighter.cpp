@@ -413,9 +413,6 @@ QColor underlineColour(FaultSeverity severity)
 }
 const QColor MisspeltColour(0x10, 0x60, 0xe0);
 
-// Past this many words the verdicts kept are dropped and found again.
-constexpr qsizetype MaxVerdicts = 100000;
-
 // The block's data as the last colouring left it, when it was made from the
 // text the block holds now; else nothing.
 const BlockMarkers *currentData(const QTextBlock &block)
@@ -446,7 +443,6 @@ void MarkupHighlighter::setDictionary(std::shared_ptr<const LanguageDictionary> 
 
 void MarkupHighlighter::recheckSpelling()
 {
-    m_verdicts.clear();
     QTextDocument *doc = document();
     if (!doc)
         return;
@@ -497,21 +493,6 @@ const QTextCharFormat &MarkupHighlighter::underlinedFormat(const QTextCharFormat
     underlined.setUnderlineColor(colour);
     m_underlined.append({format, colour, underlined});
     return m_underlined.last().underlined;
-}
-
-bool MarkupHighlighter::isCorrect(QStringView word)
-{
-    // A word typed once is mostly typed again: its verdict is kept, and the
-    // key of a lookup is the block's own characters, copied only when new.
-    const QString key = QString::fromRawData(word.data(), word.size());
-    const auto found = m_verdicts.constFind(key);
-    if (found != m_verdicts.constEnd())
-        return *found;
-    if (m_verdicts.size() >= MaxVerdicts)
-        m_verdicts.clear();
-    const bool correct = m_dictionary->isCorrect(word);
-    m_verdicts.insert(word.toString(), correct);
-    return correct;
 }
 
 std::optional<MarkupHighlighter::Word> MarkupHighlighter::misspeltWordAt(int position) const
@@ -675,7 +656,7 @@ void MarkupHighlighter::highlightBlock(const QString &text)
                 ++nextFault;
             if (nextFault < faults.faults.size() && faults.faults[nextFault].start < word.end())
                 return;
-            if (!isCorrect(QStringView(text).sliced(word.position, word.length)))
+            if (!m_dictionary->isCorrect(QStringView(text).sliced(word.position, word.length)))
                 misspelt.append(word);
         });
         for (const WordSpan &word : std::as_const(misspelt))

@@ -36,8 +36,8 @@ public:
     // again.
     void setDictionary(std::shared_ptr<const LanguageDictionary> dictionary);
     const std::shared_ptr<const LanguageDictionary> &dictionary() const { return m_dictionary; }
-    // Forgets what it knows of every word and colours the document again,
-    // as after a word was added to the dictionary's personal list.
+    // Spells and colours the whole document again, as after a word was added
+    // to the dictionary's personal list.
     void recheckSpelling();
 
     // A word of the document: where it starts, its length, and its text.
@@ -78,8 +78,6 @@ private:
     const QTextCharFormat &underlinedFormat(const QTextCharFormat &format, const QColor &colour);
     // Why a misspelt word of a block's text is underlined.
     QString misspeltReason(const WordSpan &word, const QString &text) const;
-    // Whether the dictionary has the word, asked once per word.
-    bool isCorrect(QStringView word);
 
     // One shared format for each kind of marker, so that a block's formats
     // are a handful of shared ones however many markers it has; a colour
@@ -94,5 +92,4 @@ private:
     };
     QList<Underlined> m_underlined;
     std::shared_ptr<const LanguageDictionary> m_dictionary;
-    QHash<QString, bool> m_verdicts;
 };
