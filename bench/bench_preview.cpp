@@ -61,6 +61,7 @@
 #include <array>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -200,14 +201,16 @@ void BM_TypeKeyInWindow(benchmark::State &state)
              *window.findChild<RichTextBox *>(u"rtbText_4"_s));
 }
 
-void BM_TypeKeyAtEndInWindow(benchmark::State &state)
+// Keys typed at the end of the English body of the shown window, holding
+// text, each one taken back by the next with Backspace; after each key
+// beforeEvents runs, then the event loop once, then both boxes are laid out.
+void typeAtEnd(benchmark::State &state, frmMain &window, const QString &text,
+               const std::function<void()> &beforeEvents = {})
 {
-    frmMain window;
-    window.show();
     auto &editing = *window.findChild<RichTextBox *>(u"rtbText_0"_s);
     auto &preview = *window.findChild<RichTextBox *>(u"rtbText_4"_s);
-    editing.setText(workload(state.range(0)));
-    editing.setSelStart(state.range(0));
+    editing.setText(text);
+    editing.setSelStart(text.size());
     QCoreApplication::processEvents();
     layOut(editing);
 
@@ -217,10 +220,19 @@ void BM_TypeKeyAtEndInWindow(benchmark::State &state)
                       typed ? u"\b"_s : u"a"_s);
         QApplication::sendEvent(&editing, &key);
         typed = !typed;
+        if (beforeEvents)
+            beforeEvents();
         QCoreApplication::processEvents();
         layOut(editing);
         layOut(preview);
     }
+}
+
+void BM_TypeKeyAtEndInWindow(benchmark::State &state)
+{
+    frmMain window;
+    window.show();
+    typeAtEnd(state, window, workload(state.range(0)));
 }
 
 void BM_TypeKeySpelling(benchmark::State &state)
@@ -236,8 +248,7 @@ void BM_TypeKeySpelling(benchmark::State &state)
 
     frmMain window;
     window.show();
-    auto &editing = *window.findChild<RichTextBox *>(u"rtbText_0"_s);
-    auto &preview = *window.findChild<RichTextBox *>(u"rtbText_4"_s);
+    const auto &editing = *window.findChild<RichTextBox *>(u"rtbText_0"_s);
     auto *checks = window.findChild<QTimer *>(u"entryChecks"_s);
     const auto *highlighter = editing.document()->findChild<MarkupHighlighter *>();
     // The English dictionary arrives, or the note that there is none.
@@ -256,23 +267,10 @@ void BM_TypeKeySpelling(benchmark::State &state)
         if (n % 4 == 0)
             text.replace(at, 4, u"drak"_s);
     }
-    editing.setText(text);
-    editing.setSelStart(state.range(0));
-    QCoreApplication::processEvents();
-    layOut(editing);
-
-    bool typed = false;
-    for (auto _ : state) {
-        QKeyEvent key(QEvent::KeyPress, typed ? Qt::Key_Backspace : Qt::Key_A, Qt::NoModifier,
-                      typed ? u"\b"_s : u"a"_s);
-        QApplication::sendEvent(&editing, &key);
-        typed = !typed;
+    typeAtEnd(state, window, text, [&] {
         if (!on)
             checks->stop();
-        QCoreApplication::processEvents();
-        layOut(editing);
-        layOut(preview);
-    }
+    });
     if (path.isNull())
         qunsetenv("SCRIVANT_DICTIONARY_PATH");
     else
