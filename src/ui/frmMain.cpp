@@ -826,21 +826,18 @@ void frmMain::useDictionary(Language language, std::shared_ptr<const LanguageDic
 {
     const int index = editingBoxIndex(language);
     RichTextBox *box = rtbText[std::size_t(index)];
-    m_dictionaryArrived[std::size_t(indexOf(language))] = true;
+    ++m_dictionariesArrived;
     if (dictionary && !dictionary->isAvailable())
         box->setToolTip(box->toolTip() + u'\n' + dictionary->note());
     m_highlighters[std::size_t(index)]->setDictionary(std::move(dictionary));
     describeFaultsLater(index);
-    if (std::all_of(m_dictionaryArrived.cbegin(), m_dictionaryArrived.cend(),
-                    [](bool arrived) { return arrived; }))
+    if (allDictionariesArrived())
         m_entryMarks->start();
 }
 
 QList<Finding> frmMain::entryFindings() const
 {
-    const bool loaded = std::all_of(m_dictionaryArrived.cbegin(), m_dictionaryArrived.cend(),
-                                    [](bool arrived) { return arrived; });
-    return checkEntry(currentDocument(), loaded ? m_dictionaries.get() : nullptr);
+    return checkEntry(currentDocument(), allDictionariesArrived() ? m_dictionaries.get() : nullptr);
 }
 
 void frmMain::updateEntryMarks()

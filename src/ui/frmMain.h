@@ -226,6 +226,8 @@ private:
     // Shared by the windows of the program that look for dictionaries in the
     // same places; nothing until the window is first shown.
     std::shared_ptr<SpellingDictionaries> m_dictionaries;
-    // The languages whose dictionary has arrived, usable or not.
-    std::array<bool, LanguageCount> m_dictionaryArrived{};
+    // How many languages' dictionaries have arrived, usable or not; each
+    // arrives once.
+    std::size_t m_dictionariesArrived = 0;
+    bool allDictionariesArrived() const { return m_dictionariesArrived == LanguageCount; }
 };
