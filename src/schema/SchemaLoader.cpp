@@ -1,6 +1,7 @@
 #include "schema/SchemaLoader.h"
 
 #include "markup/Markers.h"
+#include "schema/SchemaFile.h"
 #include "schema/Windows1252.h"
 
 #include <QDir>
@@ -56,7 +57,7 @@ QStringView from(QStringView text, qsizetype offset)
 // The texts of the details, each in one place.
 QString readFailure(const QString &path, const QString &reason)
 {
-    return u"Could not read "_s + QDir::toNativeSeparators(path) + u": "_s + reason + u'.';
+    return u"Could not read "_s + shownPath(path) + u": "_s + reason + u'.';
 }
 constexpr QStringView NotARegularFile = u"Not a regular file";
 QString tooLarge()
