@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -18,6 +19,28 @@ namespace {
 // beside the window has less room.
 constexpr QSize OpeningSize(560, 320);
 constexpr QSize SmallestBeside(320, 200);
+constexpr int ProblemColumn = 1;
+
+// A tree view asks its rows' heights without the width of their columns,
+// so that no text would wrap: the problem's row is given the width of its
+// column, and is as high as its message wrapped there.
+class WrappingDelegate : public QStyledItemDelegate
+{
+public:
+    explicit WrappingDelegate(QTreeWidget *list) : QStyledItemDelegate(list), m_list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (index.column() != ProblemColumn)
+            return QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem wrapped = option;
+        wrapped.rect = QRect(0, 0, m_list->columnWidth(ProblemColumn), 1);
+        return QStyledItemDelegate::sizeHint(wrapped, index);
+    }
+
+private:
+    QTreeWidget *m_list;
+};
 
 } // namespace
 
@@ -40,6 +63,7 @@ ProblemsDialog::ProblemsDialog(QWidget *parent) : QDialog(parent), m_list(new QT
     m_list->setWordWrap(true);
     m_list->setTextElideMode(Qt::ElideNone);
     m_list->setUniformRowHeights(false);
+    m_list->setItemDelegate(new WrappingDelegate(m_list));
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The rows are laid out anew at the column's new width.
     connect(m_list->header(), &QHeaderView::sectionResized, m_list,
