@@ -177,7 +177,7 @@ void FindDialog::showFind()
             m_find->setText(selected);
     }
     // Beside the window the dialog covers none of the text it finds; where
-    // the screen has no room for it there, it opens over the window.
+    // the screen has room on no side of it, it opens over the window.
     if (!isVisible() && !testAttribute(Qt::WA_Moved))
         placeBesideWindow(this, parentWidget()->window(), sizeHint());
     show();

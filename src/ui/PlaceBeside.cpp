@@ -5,7 +5,6 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
-#include <array>
 
 using namespace Qt::StringLiterals;
 
