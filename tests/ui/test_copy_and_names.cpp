@@ -376,6 +376,18 @@ void TestCopyAndNames::chosenFileWithTwoExtensions()
     m_services->chosen = QDir::toNativeSeparators(m_dir.filePath(u"intro.sch"_s));
     click(u"cmdLoc"_s);
     QCOMPARE(line(u"txtName"_s)->text(), u"intro"_s);
+
+    // Opened as a file named on the command line or dropped, alike: it
+    // loads, and a save goes back to it.
+    m_window->openSchemaFile(m_dir.filePath(u"intro.sch.sch"_s));
+    QCOMPARE(m_services->messages, QList<FakeServices::Message>());
+    QCOMPARE(line(u"txtName"_s)->text(), u"intro.sch.sch"_s);
+    body(0)->setFocus();
+    QTest::keyClicks(body(0), u"Opened"_s);
+    click(u"cmdSave"_s);
+    QCOMPARE(m_services->asked, QStringList());
+    QCOMPARE(filesUnder(m_dir.path()), QStringList{u"intro.sch.sch"_s});
+    QVERIFY(contentsOf(m_dir.filePath(u"intro.sch.sch"_s)).contains("Opened"));
 }
 
 void TestCopyAndNames::nameReachingOutOfItsFolder_data()
