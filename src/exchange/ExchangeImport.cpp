@@ -3,6 +3,7 @@
 #include "exchange/ExchangeCommand.h"
 #include "exchange/ExchangeReader.h"
 #include "exchange/InlineCodes.h"
+#include "exchange/Parallel.h"
 #include "exchange/SchemaRoot.h"
 #include "exchange/SchemaSections.h"
 #include "exchange/SchemaWriteBatch.h"
@@ -330,9 +331,89 @@ QString importSummaryText(const ImportSummary &summary, bool dryRun)
            u" refused, "_s + QString::number(summary.skipped) + u" skipped"_s;
 }
 
+namespace {
+
+// What the import of one schema's units comes to.
+struct SchemaImport
+{
+    QStringList messages; // the refusals
+    ImportSummary counts;
+    int status = ExchangeExit::Done;
+    QString path;        // of the file to write
+    QByteArray bytes;    // its new bytes; empty when it is not written
+    QString changes;     // for --dry-run
+};
+
+SchemaImport importSchema(const QString &file, const ReadExchange &exchange,
+                          const QString &relative, const QList<qsizetype> &units,
+                          const SchemaRoot &root, const ImportOptions &options,
+                          const QString &stamp)
+{
+    SchemaImport result;
+    OpenSchema schema = openSchema(root, relative);
+    SchemaChanges changes;
+    qsizetype taken = 0;
+    for (const qsizetype i : units) {
+        const ReadUnit &unit = exchange.units[i];
+        const Outcome outcome = decide(unit, exchange.format, schema, options);
+        switch (outcome.kind) {
+        case Outcome::Kind::Imported: {
+            LanguageEntry &entry = schema.document.entry(unit.language);
+            SectionChange &change = changes[std::size_t(indexOf(unit.language))];
+            if (unitFieldNamed(unit.field) == UnitField::Title)
+                change.title = entry.title = outcome.text;
+            else
+                change.body = entry.body = outcome.text;
+            ++taken;
+            break;
+        }
+        case Outcome::Kind::Unchanged:
+        case Outcome::Kind::Skipped:
+            ++result.counts.skipped;
+            break;
+        case Outcome::Kind::Refused:
+            ++result.counts.refused;
+            result.messages.append(placeText(file, unit.place) + u": error: ["_s +
+                                   languageInfo(unit.language).name.toString() + u"] "_s +
+                                   outcome.refusal.message + u" ["_s + outcome.refusal.check +
+                                   u']');
+            break;
+        }
+    }
+    if (result.counts.refused > 0) {
+        // A schema with a refused unit keeps every byte.
+        result.status = ExchangeExit::Refused;
+        result.counts.skipped += taken;
+        return result;
+    }
+    if (taken == 0)
+        return result;
+    const QString text = changedSchemaText(schema.text, schema.load, changes, stamp);
+    // What the file will hold must read back as the entry it was meant to
+    // hold, or nothing is written.
+    if (!readsBackAs(text, schema.document)) {
+        result.messages.append(placeText(file, exchange.units[units.first()].place) +
+                               u": error: The imported text of "_s + relative +
+                               u" would not read back from the schema file as it was written ["_s +
+                               ExchangeChecks::Unstorable.toString() + u']');
+        result.status = ExchangeExit::Refused;
+        result.counts.refused += taken;
+        return result;
+    }
+    result.counts.imported = taken;
+    result.counts.filesChanged = 1;
+    result.path = schema.path;
+    result.bytes = Windows1252::encode(text);
+    result.changes = relative + u": "_s + changeText(changes);
+    return result;
+}
+
+} // namespace
+
 int importExchange(const ImportOptions &options, const QDateTime &moment,
                    const std::function<void(const QString &)> &out,
-                   const std::function<void(const QString &)> &messages, ImportSummary *summaryOut)
+                   const std::function<void(const QString &)> &messages,
+                   ImportSummary *summaryOut)
 {
     ImportSummary summary;
     int status = ExchangeExit::Done;
@@ -358,77 +439,40 @@ int importExchange(const ImportOptions &options, const QDateTime &moment,
             }
             found->append(i);
         }
+        // Each schema is decided on its own; what they give is told in the
+        // order of the file.
+        std::vector<SchemaImport> schemas(std::size_t(order.size()));
+        forEachIndex(order.size(), [&](qsizetype i) {
+            const QString &relative = order[i];
+            schemas[std::size_t(i)] = importSchema(file, exchange, relative,
+                                                   unitsOf.value(relative), root, options, stamp);
+        });
         SchemaWriteBatch batch;
-        QHash<QString, qsizetype> takenOf;
-        for (const QString &relative : std::as_const(order)) {
-            OpenSchema schema = openSchema(root, relative);
-            SchemaChanges changes;
-            qsizetype taken = 0;
-            bool refusedAny = false;
-            for (const qsizetype i : unitsOf.value(relative)) {
-                const ReadUnit &unit = exchange.units[i];
-                const Outcome outcome = decide(unit, exchange.format, schema, options);
-                switch (outcome.kind) {
-                case Outcome::Kind::Imported: {
-                    LanguageEntry &entry = schema.document.entry(unit.language);
-                    SectionChange &change = changes[std::size_t(indexOf(unit.language))];
-                    if (unitFieldNamed(unit.field) == UnitField::Title)
-                        change.title = entry.title = outcome.text;
-                    else
-                        change.body = entry.body = outcome.text;
-                    ++taken;
-                    break;
-                }
-                case Outcome::Kind::Unchanged:
-                case Outcome::Kind::Skipped:
-                    ++summary.skipped;
-                    break;
-                case Outcome::Kind::Refused:
-                    refusedAny = true;
-                    ++summary.refused;
-                    messages(placeText(file, unit.place) + u": error: ["_s +
-                             languageInfo(unit.language).name.toString() + u"] "_s +
-                             outcome.refusal.message + u" ["_s + outcome.refusal.check + u']');
-                    break;
-                }
-            }
-            if (refusedAny) {
-                // A schema with a refused unit keeps every byte.
-                status = std::max(status, ExchangeExit::Refused);
-                summary.skipped += taken;
+        QHash<QString, const SchemaImport *> byPath;
+        for (const SchemaImport &schema : schemas) {
+            for (const QString &line : schema.messages)
+                messages(line);
+            status = std::max(status, schema.status);
+            summary.filesChanged += schema.counts.filesChanged;
+            summary.imported += schema.counts.imported;
+            summary.refused += schema.counts.refused;
+            summary.skipped += schema.counts.skipped;
+            if (schema.bytes.isEmpty())
                 continue;
-            }
-            if (taken == 0)
-                continue;
-            const QString text = changedSchemaText(schema.text, schema.load, changes, stamp);
-            // What the file will hold must read back as the entry it was
-            // meant to hold, or nothing is written.
-            if (!readsBackAs(text, schema.document)) {
-                messages(placeText(file, exchange.units[unitsOf.value(relative).first()].place) +
-                         u": error: The imported text of "_s + relative +
-                         u" would not read back from the schema file as it was written ["_s +
-                         ExchangeChecks::Unstorable.toString() + u']');
-                status = std::max(status, ExchangeExit::Refused);
-                summary.refused += taken;
-                continue;
-            }
-            summary.imported += taken;
-            ++summary.filesChanged;
             if (options.dryRun) {
-                out(relative + u": "_s + changeText(changes));
+                out(schema.changes);
                 continue;
             }
-            batch.add(schema.path, Windows1252::encode(text));
-            takenOf.insert(schema.path, taken);
+            batch.add(schema.path, schema.bytes);
+            byPath.insert(schema.path, &schema);
         }
-        if (!options.dryRun) {
-            for (const SchemaWriteBatch::Failure &failure : batch.commit()) {
-                messages(failure.path + u": error: "_s + failure.reason);
-                status = ExchangeExit::Failed;
-                --summary.filesChanged;
-                summary.imported -= takenOf.value(failure.path);
-                summary.refused += takenOf.value(failure.path);
-            }
+        for (const SchemaWriteBatch::Failure &failure : batch.commit()) {
+            messages(failure.path + u": error: "_s + failure.reason);
+            status = ExchangeExit::Failed;
+            const SchemaImport *schema = byPath.value(failure.path);
+            --summary.filesChanged;
+            summary.imported -= schema->counts.imported;
+            summary.refused += schema->counts.imported;
         }
     }
     if (summaryOut)

@@ -55,6 +55,14 @@ struct ExportSchema
 QByteArray writeExchange(ExchangeFormat format, Language target,
                          const QList<ExportSchema> &schemas);
 
+// The same in its pieces, so that the schemas' parts can be written side by
+// side: the head, then each schema's part (number counts them from 1), then
+// the tail.
+QByteArray exchangeHead(ExchangeFormat format, Language target);
+QByteArray exchangePart(ExchangeFormat format, Language target, const ExportSchema &schema,
+                        qsizetype number);
+QByteArray exchangeTail(ExchangeFormat format);
+
 // The first character of a field that XML 1.0 cannot carry (a control
 // character other than tab, line feed and CR), as a 0-based offset.
 std::optional<qsizetype> firstUncarriable(QStringView text);

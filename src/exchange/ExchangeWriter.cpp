@@ -37,13 +37,6 @@ void newLine(QXmlStreamWriter &xml, int depth)
     xml.writeCharacters(u'\n' + QString(depth * 2, u' '));
 }
 
-void startDocument(QXmlStreamWriter &xml)
-{
-    xml.setAutoFormatting(false);
-    xml.writeStartDocument(u"1.0"_s);
-    xml.writeCharacters(u"\n"_s);
-}
-
 // --- XLIFF 1.2 ---
 
 void writeCoded12(QXmlStreamWriter &xml, const QList<CodedPiece> &pieces, const CodeTable &table)
@@ -100,33 +93,25 @@ void writeUnit12(QXmlStreamWriter &xml, const ExportUnit &unit)
     xml.writeEndElement();
 }
 
-QByteArray writeXliff12(Language target, const QList<ExportSchema> &schemas)
+QByteArray xliff12Part(Language target, const ExportSchema &schema)
 {
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
-    startDocument(xml);
-    xml.writeDefaultNamespace(Xliff12Namespace.toString());
-    xml.writeStartElement(Xliff12Namespace.toString(), u"xliff"_s);
-    xml.writeAttribute(u"version"_s, u"1.2"_s);
-    for (const ExportSchema &schema : schemas) {
-        newLine(xml, 1);
-        xml.writeStartElement(u"file"_s);
-        xml.writeAttribute(u"original"_s, schema.path);
-        xml.writeAttribute(u"source-language"_s, languageCode(Language::English));
-        xml.writeAttribute(u"target-language"_s, languageCode(target));
-        xml.writeAttribute(u"datatype"_s, u"plaintext"_s);
-        newLine(xml, 2);
-        xml.writeStartElement(u"body"_s);
-        for (const ExportUnit &unit : schema.units)
-            writeUnit12(xml, unit);
-        newLine(xml, 2);
-        xml.writeEndElement();
-        newLine(xml, 1);
-        xml.writeEndElement();
-    }
-    newLine(xml, 0);
+    xml.setAutoFormatting(false);
+    newLine(xml, 1);
+    xml.writeStartElement(u"file"_s);
+    xml.writeAttribute(u"original"_s, schema.path);
+    xml.writeAttribute(u"source-language"_s, languageCode(Language::English));
+    xml.writeAttribute(u"target-language"_s, languageCode(target));
+    xml.writeAttribute(u"datatype"_s, u"plaintext"_s);
+    newLine(xml, 2);
+    xml.writeStartElement(u"body"_s);
+    for (const ExportUnit &unit : schema.units)
+        writeUnit12(xml, unit);
+    newLine(xml, 2);
     xml.writeEndElement();
-    xml.writeEndDocument();
+    newLine(xml, 1);
+    xml.writeEndElement();
     return bytes;
 }
 
@@ -223,30 +208,19 @@ void writeUnit20(QXmlStreamWriter &xml, const ExportUnit &unit)
     xml.writeEndElement();
 }
 
-QByteArray writeXliff20(Language target, const QList<ExportSchema> &schemas)
+QByteArray xliff20Part(const ExportSchema &schema, qsizetype number)
 {
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
-    startDocument(xml);
-    xml.writeDefaultNamespace(Xliff20Namespace.toString());
-    xml.writeStartElement(Xliff20Namespace.toString(), u"xliff"_s);
-    xml.writeAttribute(u"version"_s, u"2.0"_s);
-    xml.writeAttribute(u"srcLang"_s, languageCode(Language::English));
-    xml.writeAttribute(u"trgLang"_s, languageCode(target));
-    qsizetype fileNumber = 0;
-    for (const ExportSchema &schema : schemas) {
-        newLine(xml, 1);
-        xml.writeStartElement(u"file"_s);
-        xml.writeAttribute(u"id"_s, u'f' + QString::number(++fileNumber));
-        xml.writeAttribute(u"original"_s, schema.path);
-        for (const ExportUnit &unit : schema.units)
-            writeUnit20(xml, unit);
-        newLine(xml, 1);
-        xml.writeEndElement();
-    }
-    newLine(xml, 0);
+    xml.setAutoFormatting(false);
+    newLine(xml, 1);
+    xml.writeStartElement(u"file"_s);
+    xml.writeAttribute(u"id"_s, u'f' + QString::number(number));
+    xml.writeAttribute(u"original"_s, schema.path);
+    for (const ExportUnit &unit : schema.units)
+        writeUnit20(xml, unit);
+    newLine(xml, 1);
     xml.writeEndElement();
-    xml.writeEndDocument();
     return bytes;
 }
 
@@ -298,7 +272,7 @@ void appendPoString(QString &po, QStringView keyword, QStringView text)
     }
 }
 
-QByteArray writePo(Language target, const QList<ExportSchema> &schemas)
+QByteArray poHead(Language target)
 {
     QString po;
     po += u"msgid \"\"\nmsgstr \"\"\n"_s;
@@ -308,31 +282,68 @@ QByteArray writePo(Language target, const QList<ExportSchema> &schemas)
     po += u"\"MIME-Version: 1.0\\n\"\n"_s;
     po += u"\"Content-Type: text/plain; charset=UTF-8\\n\"\n"_s;
     po += u"\"Content-Transfer-Encoding: 8bit\\n\"\n"_s;
-    for (const ExportSchema &schema : schemas) {
-        for (const ExportUnit &unit : schema.units) {
-            const QString name = unitName(schema.path, unit.field);
-            po += u"\n#. "_s +
-                  (unit.field == UnitField::Body ? MarkersNote : TitleNote).toString() + u'\n';
-            po += u"#: "_s + name + u'\n';
-            appendPoString(po, u"msgctxt", name);
-            appendPoString(po, u"msgid", unit.source);
-            appendPoString(po, u"msgstr", unit.translation);
-        }
+    return po.toUtf8();
+}
+
+QByteArray poPart(const ExportSchema &schema)
+{
+    QString po;
+    for (const ExportUnit &unit : schema.units) {
+        const QString name = unitName(schema.path, unit.field);
+        po += u"\n#. "_s + (unit.field == UnitField::Body ? MarkersNote : TitleNote).toString() +
+              u'\n';
+        po += u"#: "_s + name + u'\n';
+        appendPoString(po, u"msgctxt", name);
+        appendPoString(po, u"msgid", unit.source);
+        appendPoString(po, u"msgstr", unit.translation);
     }
     return po.toUtf8();
 }
 
 } // namespace
 
-QByteArray writeExchange(ExchangeFormat format, Language target, const QList<ExportSchema> &schemas)
+QByteArray exchangeHead(ExchangeFormat format, Language target)
+{
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    switch (format) {
+    case ExchangeFormat::Xliff12:
+        break;
+    case ExchangeFormat::Xliff20:
+        return declaration + "<xliff xmlns=\"" + Xliff20Namespace.toString().toUtf8() +
+               "\" version=\"2.0\" srcLang=\"" + languageCode(Language::English).toUtf8() +
+               "\" trgLang=\"" + languageCode(target).toUtf8() + "\">";
+    case ExchangeFormat::Po:
+        return poHead(target);
+    }
+    return declaration + "<xliff xmlns=\"" + Xliff12Namespace.toString().toUtf8() +
+           "\" version=\"1.2\">";
+}
+
+QByteArray exchangePart(ExchangeFormat format, Language target, const ExportSchema &schema,
+                        qsizetype number)
 {
     switch (format) {
     case ExchangeFormat::Xliff12:
         break;
     case ExchangeFormat::Xliff20:
-        return writeXliff20(target, schemas);
+        return xliff20Part(schema, number);
     case ExchangeFormat::Po:
-        return writePo(target, schemas);
+        return poPart(schema);
     }
-    return writeXliff12(target, schemas);
+    return xliff12Part(target, schema);
+}
+
+QByteArray exchangeTail(ExchangeFormat format)
+{
+    return format == ExchangeFormat::Po ? QByteArray() : QByteArray("\n</xliff>\n");
+}
+
+QByteArray writeExchange(ExchangeFormat format, Language target,
+                         const QList<ExportSchema> &schemas)
+{
+    QByteArray bytes = exchangeHead(format, target);
+    qsizetype number = 0;
+    for (const ExportSchema &schema : schemas)
+        bytes += exchangePart(format, target, schema, ++number);
+    return bytes + exchangeTail(format);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Replacing many schema files, each one atomically: a file is replaced only
-// once its new contents are wholly on disk, and on any failure keeps its
-// former bytes.
+// once its new contents are on disk, and on any failure keeps its former
+// bytes and leaves no temporary file. The files of a batch are synced to disk
+// together, once, rather than one after the other.
 
 #include <QByteArray>
 #include <QList>
