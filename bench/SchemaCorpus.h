@@ -30,9 +30,9 @@ constexpr int MisspeltPercent = 2;
 constexpr int FaultyEveryNth = 10;
 
 inline const QStringList Markers = {u"\\n<jc>\\n"_s, u"\\n<br>\\n"_s, u"\\n<dc=255,0,0>\\n"_s,
-                             u"\\n<dc=0,0,0>\\n"_s, u"\\n<p>\\n"_s};
+                                    u"\\n<dc=0,0,0>\\n"_s, u"\\n<p>\\n"_s};
 inline const QStringList Faults = {u"\\n<jx>\\n"_s, u"\\n<JL>\\n"_s, u"\\n<dc=300,0,0>\\n"_s,
-                            u"\\n<br>x"_s};
+                                   u"\\n<br>x"_s};
 inline const QString DictionaryFolder = u"/usr/share/hunspell"_s;
 
 // The words of a .dic file: its first field, without the affix flags after

@@ -38,7 +38,6 @@ namespace {
 
 using namespace BenchCorpus;
 
-
 void run(benchmark::State &state, const QString &program, const QStringList &arguments)
 {
     for (auto _ : state) {

@@ -28,8 +28,8 @@ struct SchemaExport
     int status = ExchangeExit::Done;
 };
 
-SchemaExport exportSchema(const ExportOptions &options, const SchemaRoot &root,
-                          const QString &path, qsizetype number)
+SchemaExport exportSchema(const ExportOptions &options, const SchemaRoot &root, const QString &path,
+                          qsizetype number)
 {
     SchemaExport result;
     const std::optional<QString> relative = root.relativePath(path);
@@ -63,8 +63,8 @@ SchemaExport exportSchema(const ExportOptions &options, const SchemaRoot &root,
         const FilePosition position = LineIndex(text).position(start + *at);
         const QString name = languageInfo(language).name.toString();
         result.messages.append(
-            path + u':' + QString::number(position.line) + u':' +
-            QString::number(position.column) + u": error: ["_s + name + u"] The "_s + name +
+            path + u':' + QString::number(position.line) + u':' + QString::number(position.column) +
+            u": error: ["_s + name + u"] The "_s + name +
             (field == UnitField::Title ? u" title"_s : u" text"_s) +
             u" holds the control character "_s + codePointName(fieldText[*at].unicode()) +
             u", which an exchange file cannot carry: "_s + unitName(*relative, field) +

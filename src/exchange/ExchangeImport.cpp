@@ -339,9 +339,9 @@ struct SchemaImport
     QStringList messages; // the refusals
     ImportSummary counts;
     int status = ExchangeExit::Done;
-    QString path;        // of the file to write
-    QByteArray bytes;    // its new bytes; empty when it is not written
-    QString changes;     // for --dry-run
+    QString path;     // of the file to write
+    QByteArray bytes; // its new bytes; empty when it is not written
+    QString changes;  // for --dry-run
 };
 
 SchemaImport importSchema(const QString &file, const ReadExchange &exchange,
@@ -412,8 +412,7 @@ SchemaImport importSchema(const QString &file, const ReadExchange &exchange,
 
 int importExchange(const ImportOptions &options, const QDateTime &moment,
                    const std::function<void(const QString &)> &out,
-                   const std::function<void(const QString &)> &messages,
-                   ImportSummary *summaryOut)
+                   const std::function<void(const QString &)> &messages, ImportSummary *summaryOut)
 {
     ImportSummary summary;
     int status = ExchangeExit::Done;

@@ -1,10 +1,13 @@
 #include "exchange/ExchangeReader.h"
 
+#include "exchange/Parallel.h"
+
 #include <QFile>
 #include <QHash>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <csetjmp>
+#include <cstring>
 #include <gettext-po.h>
 
 using namespace Qt::StringLiterals;
@@ -551,6 +554,180 @@ ReadExchange readPo(const QString &path, const QByteArray &bytes)
     return result;
 }
 
+// --- XML, one <file> at a time ---
+
+// The parts of an XLIFF file: its root's start tag and the byte ranges of the
+// <file> elements directly inside it, found by their tags alone.
+struct XmlOutline
+{
+    qsizetype rootBegin = -1;
+    qsizetype rootEnd = -1; // past the root's start tag
+    QByteArray rootName;
+    QList<std::pair<qsizetype, qsizetype>> files;
+};
+
+// Nothing when the file holds what the outline does not follow (a document
+// type, with its entities), or its tags do not nest: the whole file is then
+// read in one piece, which finds the fault and its place.
+std::optional<XmlOutline> outline(const QByteArray &bytes)
+{
+    XmlOutline result;
+    const qsizetype size = bytes.size();
+    const char *data = bytes.constData();
+    int depth = 0;
+    qsizetype fileBegin = -1;
+    const auto skipTo = [&](qsizetype from, const char *end) {
+        const qsizetype at = bytes.indexOf(end, from);
+        return at < 0 ? qsizetype(-1) : at + qsizetype(std::strlen(end));
+    };
+    for (qsizetype i = bytes.indexOf('<'); i >= 0 && i < size; i = bytes.indexOf('<', i)) {
+        const QByteArrayView rest(data + i, size - i);
+        if (rest.startsWith("<!--")) {
+            i = skipTo(i + 4, "-->");
+        } else if (rest.startsWith("<![CDATA[")) {
+            i = skipTo(i + 9, "]]>");
+        } else if (rest.startsWith("<?")) {
+            i = skipTo(i + 2, "?>");
+        } else if (rest.startsWith("<!")) {
+            return std::nullopt;
+        } else {
+            qsizetype j = i + 1;
+            char quote = 0;
+            for (; j < size; ++j) {
+                const char c = data[j];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            if (j >= size)
+                return std::nullopt;
+            const bool closing = data[i + 1] == '/';
+            const bool empty = data[j - 1] == '/';
+            qsizetype nameEnd = i + (closing ? 2 : 1);
+            while (nameEnd < j && data[nameEnd] != ' ' && data[nameEnd] != '\t' &&
+                   data[nameEnd] != '\n' && data[nameEnd] != '\r' && data[nameEnd] != '/')
+                ++nameEnd;
+            const qsizetype nameBegin = i + (closing ? 2 : 1);
+            QByteArrayView name(data + nameBegin, nameEnd - nameBegin);
+            const qsizetype colon = name.indexOf(':');
+            const QByteArrayView local = colon < 0 ? name : name.sliced(colon + 1);
+            if (closing) {
+                if (--depth < 0)
+                    return std::nullopt;
+                if (depth == 1 && fileBegin >= 0) {
+                    result.files.append({fileBegin, j + 1});
+                    fileBegin = -1;
+                }
+            } else if (depth == 0) {
+                if (result.rootBegin >= 0 || empty)
+                    return std::nullopt;
+                result.rootBegin = i;
+                result.rootEnd = j + 1;
+                result.rootName = name.toByteArray();
+                ++depth;
+            } else {
+                if (depth == 1 && local == "file") {
+                    if (empty)
+                        result.files.append({i, j + 1});
+                    else
+                        fileBegin = i;
+                }
+                if (!empty)
+                    ++depth;
+            }
+            i = j + 1;
+        }
+        if (i < 0)
+            return std::nullopt;
+    }
+    if (depth != 0 || result.rootBegin < 0)
+        return std::nullopt;
+    return result;
+}
+
+// Whether the XML declaration names an encoding other than UTF-8.
+bool declaresOtherEncoding(const QByteArray &bytes)
+{
+    if (!bytes.startsWith("<?xml"))
+        return false;
+    const qsizetype end = bytes.indexOf("?>");
+    const QByteArray declaration = bytes.first(end < 0 ? bytes.size() : end).toLower();
+    const qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return false;
+    return !declaration.sliced(at).contains("utf-8") && !declaration.sliced(at).contains("utf8");
+}
+
+// A large XLIFF file is read one <file> element at a time on every core:
+// each part inside a copy of the root's start tag, and what lies between
+// them on its own, so that every byte is still read by the XML reader.
+ReadExchange readXml(const QByteArray &bytes)
+{
+    // Below this many schemas one reading is as fast.
+    constexpr qsizetype PartsWorthSplitting = 64;
+    const std::optional<XmlOutline> parts =
+        declaresOtherEncoding(bytes) ? std::nullopt : outline(bytes);
+    if (!parts || parts->files.size() < PartsWorthSplitting)
+        return XmlReading(bytes).read();
+
+    // The root with everything but its <file> elements.
+    QByteArray skeleton;
+    qsizetype at = 0;
+    for (const auto &[begin, end] : parts->files) {
+        skeleton += QByteArrayView(bytes).sliced(at, begin - at);
+        at = end;
+    }
+    skeleton += QByteArrayView(bytes).sliced(at);
+    ReadExchange result = XmlReading(skeleton).read();
+    if (result.error)
+        return XmlReading(bytes).read();
+
+    // The root's start tag on one line, then each part from the next line.
+    QByteArray rootTag = bytes.sliced(parts->rootBegin, parts->rootEnd - parts->rootBegin);
+    rootTag.replace('\n', ' ').replace('\r', ' ');
+    const QByteArray rootClose = "</" + parts->rootName + ">";
+    std::vector<ReadExchange> read(std::size_t(parts->files.size()));
+    forEachIndex(parts->files.size(), [&](qsizetype i) {
+        const auto &[begin, end] = parts->files[i];
+        QByteArray wrapped;
+        wrapped.reserve(rootTag.size() + 1 + (end - begin) + rootClose.size());
+        wrapped.append(rootTag).append('\n');
+        wrapped.append(QByteArrayView(bytes).sliced(begin, end - begin)).append(rootClose);
+        read[std::size_t(i)] = XmlReading(wrapped).read();
+    });
+    // Back to the places of the whole file: a part's line 2 is the line on
+    // which its <file> begins, at the column where it begins.
+    qsizetype line = 1;
+    qsizetype lineStart = 0;
+    at = 0;
+    for (qsizetype i = 0; i < parts->files.size(); ++i) {
+        ReadExchange &part = read[std::size_t(i)];
+        if (part.error || part.format != result.format)
+            return XmlReading(bytes).read();
+        const qsizetype begin = parts->files[i].first;
+        const QByteArrayView gap = QByteArrayView(bytes).sliced(at, begin - at);
+        line += gap.count('\n');
+        const qsizetype feed = QByteArrayView(bytes).first(begin).lastIndexOf('\n');
+        if (feed >= lineStart)
+            lineStart = feed + 1;
+        const qsizetype column =
+            QString::fromUtf8(QByteArrayView(bytes).sliced(lineStart, begin - lineStart)).size() +
+            1;
+        for (ReadUnit &unit : part.units) {
+            unit.place.column += unit.place.line == 2 ? column - 1 : 0;
+            unit.place.line += line - 2;
+            result.units.append(std::move(unit));
+        }
+        at = begin;
+    }
+    return result;
+}
+
 } // namespace
 
 QString plainText(const QList<ReadPiece> &pieces)
@@ -581,7 +758,7 @@ ReadExchange readExchangeFile(const QString &path)
            (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\n' || bytes[at] == '\r'))
         ++at;
     if (at < bytes.size() && bytes[at] == '<')
-        return XmlReading(bytes).read();
+        return readXml(bytes);
     if (bytes.isEmpty()) {
         result.error = notExchange();
         return result;

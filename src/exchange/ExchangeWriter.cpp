@@ -338,8 +338,7 @@ QByteArray exchangeTail(ExchangeFormat format)
     return format == ExchangeFormat::Po ? QByteArray() : QByteArray("\n</xliff>\n");
 }
 
-QByteArray writeExchange(ExchangeFormat format, Language target,
-                         const QList<ExportSchema> &schemas)
+QByteArray writeExchange(ExchangeFormat format, Language target, const QList<ExportSchema> &schemas)
 {
     QByteArray bytes = exchangeHead(format, target);
     qsizetype number = 0;

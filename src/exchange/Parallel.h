@@ -13,11 +13,9 @@
 // Calls work(i) for every i from 0 to count - 1, on as many threads as the
 // machine has cores; returns once every call has returned. work must be safe
 // to call from several threads at once for different i.
-template<typename Work>
-void forEachIndex(qsizetype count, const Work &work)
+template <typename Work> void forEachIndex(qsizetype count, const Work &work)
 {
-    const qsizetype threads =
-        std::min<qsizetype>(count, std::max(1, QThread::idealThreadCount()));
+    const qsizetype threads = std::min<qsizetype>(count, std::max(1, QThread::idealThreadCount()));
     if (threads <= 1) {
         for (qsizetype i = 0; i < count; ++i)
             work(i);

@@ -1,14 +1,15 @@
 #include "exchange/SchemaWriteBatch.h"
 
-#include "exchange/Parallel.h"
 #include "schema/AtomicWrite.h"
+
+#include <QSaveFile>
+
+#ifdef Q_OS_LINUX
+#include "exchange/Parallel.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
-
-#ifdef Q_OS_LINUX
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,9 +29,13 @@ namespace {
 struct Staged
 {
     QByteArray target;    // the file it replaces, its links followed
-    QByteArray temporary; // empty when writing it failed
+    QByteArray temporary; // empty once it is gone
+    int fd = -1;          // open until it is synced
     std::optional<QString> failure;
 };
+
+// So many files are open at once at most.
+constexpr qsizetype FilesAtOnce = 256;
 
 QByteArray directoryOf(const QByteArray &path)
 {
@@ -54,7 +59,7 @@ std::optional<QString> writeAll(int fd, QByteArrayView bytes)
 }
 
 // Writes bytes into a new file in the target's folder, with the target's
-// permissions, unsynced.
+// permissions, and starts its writing to the disk; the file stays open.
 Staged stage(const QString &path, const QByteArray &bytes)
 {
     Staged staged;
@@ -74,30 +79,39 @@ Staged stage(const QString &path, const QByteArray &bytes)
     std::optional<QString> failure = writeAll(fd, bytes);
     if (!failure && exists && ::fchmod(fd, status.st_mode & 07777) != 0)
         failure = qt_error_string(errno);
-    if (::close(fd) != 0 && !failure)
-        failure = qt_error_string(errno);
     if (failure) {
+        ::close(fd);
         ::unlink(name.constData());
         staged.failure = failure;
         return staged;
     }
+    // Every file of the batch goes to the disk at once; its sync then only
+    // waits for it.
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    staged.fd = fd;
     staged.temporary = name;
     return staged;
 }
 
-// Syncs the whole file system that holds path: one call for every file of
-// the batch there.
-std::optional<QString> syncFileSystem(const QByteArray &path)
+// Waits until the staged file is on the disk, and closes it.
+void finish(Staged &staged)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
-    if (fd < 0)
-        return qt_error_string(errno);
-    const int result = ::syncfs(fd);
-    const int error = errno;
-    ::close(fd);
-    if (result != 0)
-        return qt_error_string(error);
-    return std::nullopt;
+    if (staged.fd < 0)
+        return;
+    int result = 0;
+    do {
+        result = ::fdatasync(staged.fd);
+    } while (result != 0 && errno == EINTR);
+    // A file system that cannot sync at all is not a failure.
+    if (result != 0 && errno != EINVAL && errno != ENOTSUP && errno != EROFS)
+        staged.failure = qt_error_string(errno);
+    if (::close(staged.fd) != 0 && !staged.failure)
+        staged.failure = qt_error_string(errno);
+    staged.fd = -1;
+    if (staged.failure) {
+        ::unlink(staged.temporary.constData());
+        staged.temporary.clear();
+    }
 }
 
 } // namespace
@@ -105,41 +119,31 @@ std::optional<QString> syncFileSystem(const QByteArray &path)
 QList<SchemaWriteBatch::Failure> SchemaWriteBatch::commit()
 {
     std::vector<Staged> staged(std::size_t(m_pending.size()));
-    forEachIndex(m_pending.size(), [&](qsizetype i) {
-        staged[std::size_t(i)] = stage(m_pending[i].path, m_pending[i].bytes);
-    });
     // The new contents reach the disk before any of them takes its target's
     // place: a crash leaves each file either as it was or as it is now.
+    for (qsizetype first = 0; first < m_pending.size(); first += FilesAtOnce) {
+        const qsizetype count = std::min(FilesAtOnce, m_pending.size() - first);
+        forEachIndex(count, [&](qsizetype i) {
+            staged[std::size_t(first + i)] =
+                stage(m_pending[first + i].path, m_pending[first + i].bytes);
+        });
+        forEachIndex(count, [&](qsizetype i) { finish(staged[std::size_t(first + i)]); });
+    }
     QSet<QByteArray> folders;
-    for (const Staged &file : staged) {
-        if (!file.failure)
-            folders.insert(directoryOf(file.target));
-    }
-    QSet<dev_t> synced;
-    std::optional<QString> syncFailure;
-    for (const QByteArray &folder : std::as_const(folders)) {
-        struct stat status
-        {};
-        if (::stat(folder.constData(), &status) != 0 || synced.contains(status.st_dev))
-            continue;
-        synced.insert(status.st_dev);
-        if (const auto failure = syncFileSystem(folder))
-            syncFailure = failure;
-    }
     QList<Failure> failures;
     for (qsizetype i = 0; i < m_pending.size(); ++i) {
         Staged &file = staged[std::size_t(i)];
-        if (!file.failure && syncFailure)
-            file.failure = syncFailure;
         if (!file.failure && ::rename(file.temporary.constData(), file.target.constData()) != 0)
             file.failure = qt_error_string(errno);
         if (file.failure) {
             if (!file.temporary.isEmpty())
                 ::unlink(file.temporary.constData());
             failures.append({m_pending[i].path, *file.failure});
+        } else {
+            folders.insert(directoryOf(file.target));
         }
     }
-    // The renames themselves, once for every file system.
+    // The renames themselves, once for every folder.
     for (const QByteArray &folder : std::as_const(folders)) {
         const int fd = ::open(folder.constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
         if (fd >= 0) {

@@ -246,6 +246,8 @@ private slots:
     void roundTrip();
     void exportedUnits_data();
     void exportedUnits();
+    void largeFiles_data();
+    void largeFiles();
     void importChangesOnlyItsSection();
     void refusals_data();
     void refusals();
@@ -391,6 +393,72 @@ void TestExchange::exportedUnits()
         QCOMPARE(codes, 8);
         QVERIFY(plainText(read.units[1].source).contains(u"yard.\r\rA second"_s));
     }
+}
+
+void TestExchange::largeFiles_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("unitTag");
+    QTest::newRow("xliff") << u"xliff"_s << u"<trans-unit"_s;
+    QTest::newRow("xliff2") << u"xliff2"_s << u"<unit"_s;
+}
+
+// A file of many schemas is read one <file> at a time, side by side: the
+// same units in the same order, each placed at its target in the whole file,
+// and a fault anywhere, inside a <file> or between two, still found.
+void TestExchange::largeFiles()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, unitTag);
+    QTemporaryDir temporary;
+    const QString root = temporary.path() + u"/root"_s;
+    writeRandomSchemas(root, 7, 150);
+    const ExportResult exported = runExport(root, formatNamed(format));
+    QCOMPARE(exported.status, ExchangeExit::Done);
+    const QString path = temporary.filePath(u"exchange"_s);
+    writeBytes(path, exported.bytes);
+    const ReadExchange read = readExchangeFile(path);
+    QVERIFY(!read.error);
+
+    const QStringList lines = QString::fromUtf8(exported.bytes).split(u'\n');
+    const QMap<QString, QByteArray> files = folderBytes(root);
+    QStringList expected;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        const LoadResult load = loadSchemaBytes(it.value(), {});
+        const SectionResult &english = load.sections[0];
+        if (!english.title->isEmpty())
+            expected.append(it.key() + u"#title"_s);
+        if (!english.body->isEmpty())
+            expected.append(it.key() + u"#body"_s);
+    }
+    QStringList names;
+    for (const ReadUnit &unit : read.units) {
+        names.append(unit.schemaPath + u'#' + unit.field);
+        const QString line = lines.value(unit.place.line - 1);
+        QVERIFY2(line.mid(unit.place.column - 1).startsWith(u"<target"_s),
+                 qPrintable(names.last() + u": "_s + line));
+        const LoadResult load = loadSchemaBytes(files.value(unit.schemaPath), {});
+        const SectionResult &english = load.sections[0];
+        QCOMPARE(plainText(unit.source), unit.field == u"title" ? *english.title : *english.body);
+    }
+    std::sort(expected.begin(), expected.end());
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(sorted, expected);
+
+    // A fault between two <file> elements, and one inside a <file> far in.
+    QByteArray between = exported.bytes;
+    between.replace(between.indexOf("</file>"), 7, "</file>&bogus;");
+    writeBytes(path, between);
+    QVERIFY(readExchangeFile(path).error);
+    QByteArray inside = exported.bytes;
+    const qsizetype far = inside.lastIndexOf(unitTag.toUtf8());
+    inside.insert(far + unitTag.size(), " id=");
+    writeBytes(path, inside);
+    const ReadExchange broken = readExchangeFile(path);
+    QVERIFY(broken.error);
+    QVERIFY(broken.errorPlace);
+    QCOMPARE(broken.errorPlace->line, QByteArrayView(inside).first(far).count('\n') + 1);
 }
 
 // An import changes the target section's title, body and date stamp, and
