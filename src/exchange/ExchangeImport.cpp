@@ -154,7 +154,6 @@ struct OpenSchema
     std::optional<QString> fault; // the refusal of every unit when it did not load
     QString faultCheck;
     QString text; // with its line ends as the program writes them
-    bool lineEndsFixed = false;
     LoadResult load;
     SchemaDocument document; // titles and bodies as loaded
 };
@@ -175,9 +174,7 @@ OpenSchema openSchema(const SchemaRoot &root, const QString &relative)
         schema.faultCheck = ExchangeChecks::UnknownUnit.toString();
         return schema;
     }
-    const QString decoded = Windows1252::decode(bytes);
-    schema.text = withSchemaLineEnds(decoded);
-    schema.lineEndsFixed = schema.text.size() != decoded.size();
+    schema.text = withSchemaLineEnds(Windows1252::decode(bytes));
     schema.load = loadSchemaText(schema.text, {});
     if (schema.load.failed) {
         schema.fault = u"The schema "_s + relative + u" does not load: "_s + schema.load.reason;

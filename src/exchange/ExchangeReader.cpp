@@ -34,13 +34,7 @@ public:
     ReadExchange read();
 
 private:
-    // Reads the next token, keeping where it began: the end of the one
-    // before, since whitespace between elements is a token of its own.
-    QXmlStreamReader::TokenType next()
-    {
-        m_tokenStart = {m_xml.lineNumber(), m_xml.columnNumber() + 1};
-        return m_xml.readNext();
-    }
+    QXmlStreamReader::TokenType next() { return m_xml.readNext(); }
     bool atStart(QStringView name) const { return m_xml.isStartElement() && m_xml.name() == name; }
     QString attribute(QStringView name) const
     {
@@ -78,7 +72,6 @@ private:
 
     const QByteArray &m_bytes;
     QXmlStreamReader m_xml;
-    FilePosition m_tokenStart;
     ReadExchange m_result;
     QList<qint64> m_unitStarts;            // of each unit's target, or the unit
     QHash<QString, QString> m_codeContent; // of the unit's codes by id
@@ -650,9 +643,12 @@ std::optional<XmlOutline> outline(const QByteArray &bytes)
     return result;
 }
 
-// Whether the XML declaration names an encoding other than UTF-8.
+// Whether the file is in another encoding than UTF-8: a UTF-16 byte-order
+// mark, or an XML declaration that names another.
 bool declaresOtherEncoding(const QByteArray &bytes)
 {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return true;
     if (!bytes.startsWith("<?xml"))
         return false;
     const qsizetype end = bytes.indexOf("?>");
@@ -752,12 +748,13 @@ ReadExchange readExchangeFile(const QString &path)
     }
     const QByteArray bytes = file.readAll();
     // XML begins with its declaration or an element, after any byte-order
-    // mark and blanks; anything else is taken for PO.
+    // mark and blanks, or is in UTF-16; anything else is taken for PO.
     qsizetype at = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (at < bytes.size() &&
            (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\n' || bytes[at] == '\r'))
         ++at;
-    if (at < bytes.size() && bytes[at] == '<')
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (utf16 || (at < bytes.size() && bytes[at] == '<'))
         return readXml(bytes);
     if (bytes.isEmpty()) {
         result.error = notExchange();
