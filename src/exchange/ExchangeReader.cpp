@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <csetjmp>
@@ -501,7 +502,10 @@ ReadExchange readPo(const QString &path, const QByteArray &bytes)
             po_file_free(file);
         return result;
     }
-    const char *header = po_file_domain_header(file, nullptr);
+    // The library hands over a copy of the header, which is ours to free.
+    char *const headerCopy = const_cast<char *>(po_file_domain_header(file, nullptr));
+    const auto freeHeader = qScopeGuard([headerCopy] { std::free(headerCopy); });
+    const char *header = headerCopy;
     const QByteArray contentType = headerField(header, "Content-Type");
     const qsizetype charsetAt = contentType.indexOf("charset=");
     const QByteArray charset =
