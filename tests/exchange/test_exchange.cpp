@@ -255,6 +255,7 @@ private slots:
     void unreadableFiles();
     void states_data();
     void states();
+    void codeRewrittenByTool();
     void lineFeedFile();
     void dryRun();
     void unexportable();
@@ -737,6 +738,35 @@ void TestExchange::states()
     QCOMPARE(run.summary.skipped, imported ? 0 : 1);
     QCOMPARE(*loadFile(root + u"/castle/tower.sch"_s).sections[1].title,
              imported ? u"Tour"_s : QString());
+}
+
+// A tool that writes the CR inside a code raw, which XML reads back as a
+// line feed, still gives the code back: it is restored from the English, CR
+// and all.
+void TestExchange::codeRewrittenByTool()
+{
+    QTemporaryDir temporary;
+    const QString root = temporary.path() + u"/root"_s;
+    SchemaDocument document;
+    document.schemaName = u"door"_s;
+    document.folder = root;
+    // A fixed marker spans eight characters, whatever they are: here the CR
+    // LF of a line of the file.
+    document.entry(Language::English) = {u"Door"_s, u"Open\\n<jl>\r\nthe door"_s};
+    document.entry(Language::French) = {u"Porte"_s, u"Ouvrez\\n<jl>\r\nla porte"_s};
+    QDir().mkpath(root);
+    QVERIFY(saveSchema(document, QDateTime(QDate(2005, 9, 1), QTime(14, 5, 9))).saved);
+    QString text = QString::fromUtf8(runExport(root, ExchangeFormat::Xliff12).bytes);
+    const QString code = u">\\n&lt;jl&gt;&#13;\n</ph>la porte</target>"_s;
+    QVERIFY2(text.contains(code), qPrintable(text));
+    text.replace(code, u">\\n&lt;jl&gt;\r\n</ph>la belle porte</target>"_s);
+    const QString exchange = temporary.filePath(u"exchange.xlf"_s);
+    writeBytes(exchange, text.toUtf8());
+    const ImportRun run = runImport(root, {exchange});
+    QCOMPARE(run.messages, QStringList());
+    QCOMPARE(run.summary.imported, 1);
+    QCOMPARE(*loadFile(root + u"/door.sch"_s).sections[1].body,
+             u"Ouvrez\\n<jl>\r\nla belle porte"_s);
 }
 
 // A schema whose lines end in a line feed alone is written with CR LF.
