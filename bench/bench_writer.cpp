@@ -38,8 +38,9 @@
 #include "markup/MatchMarker.h"
 #include "preview/RenderPreview.h"
 #include "schema/SchemaFile.h"
+#include "ui/EditingBox.h"
+#include "ui/PreviewBox.h"
 #include "ui/PreviewRefresh.h"
-#include "ui/RichTextBox.h"
 #include "ui/WindowServices.h"
 #include "ui/frmMain.h"
 
@@ -107,9 +108,9 @@ struct Window
         QCoreApplication::processEvents();
     }
 
-    RichTextBox &box(int index) const
+    EditingBox &box(int index) const
     {
-        return *window.findChild<RichTextBox *>(u"rtbText_"_s + QString::number(index));
+        return *window.findChild<EditingBox *>(u"rtbText_"_s + QString::number(index));
     }
 
     void layOutEditingBoxes() const
@@ -126,7 +127,7 @@ struct Window
     }
 };
 
-void writeBody(RichTextBox &box, const QString &body)
+void writeBody(EditingBox &box, const QString &body)
 {
     box.setText(body);
     box.setSelStart(body.size());
@@ -135,7 +136,7 @@ void writeBody(RichTextBox &box, const QString &body)
 void BM_TypeAtEnd(benchmark::State &state)
 {
     Window shown;
-    RichTextBox &editing = shown.box(0);
+    EditingBox &editing = shown.box(0);
     const QString body = workload(state.range(0));
     editing.SetFocus();
     writeBody(editing, body);

@@ -1,6 +1,7 @@
 #include "ui/WindowAccessible.h"
 
-#include "ui/RichTextBox.h"
+#include "ui/EditingBox.h"
+#include "ui/PreviewBox.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -120,15 +121,15 @@ private:
 // A rich text box as a screen reader reads it: its text is the box's Text, in
 // offsets of that text, without the separators of the lines an editing box
 // shows it in; a paragraph of the text reads as a line feed, as in Qt's own
-// text edits. A preview box is brought up to date before it is read, and the
+// text edits. A preview box brings itself up to date as it is read, and the
 // window is asked to tell a box's description anew before it is read.
+template <typename Box>
 class TextBoxAccessible : public QAccessibleWidget,
                           public QAccessibleTextInterface,
                           public QAccessibleEditableTextInterface
 {
 public:
-    explicit TextBoxAccessible(RichTextBox *box) : QAccessibleWidget(box, QAccessible::EditableText)
-    {}
+    explicit TextBoxAccessible(Box *box) : QAccessibleWidget(box, QAccessible::EditableText) {}
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -171,7 +172,6 @@ public:
     // QAccessibleTextInterface
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override
     {
-        box()->prepareForReading();
         *startOffset = *endOffset = 0;
         if (selectionIndex != 0 || box()->SelLength() == 0)
             return;
@@ -197,7 +197,6 @@ public:
     }
     int cursorPosition() const override
     {
-        box()->prepareForReading();
         return int(box()->textOffset(box()->textCursor().position()));
     }
     void setCursorPosition(int position) override { box()->setSelStart(position); }
@@ -211,7 +210,6 @@ public:
     int characterCount() const override { return int(box()->Text().size()); }
     QRect characterRect(int offset) const override
     {
-        box()->prepareForReading();
         QTextCursor cursor = box()->textCursor();
         cursor.setPosition(box()->documentPosition(offset));
         QRect rect = box()->cursorRect(cursor);
@@ -220,13 +218,11 @@ public:
     }
     int offsetAtPoint(const QPoint &point) const override
     {
-        box()->prepareForReading();
         const QPoint at = box()->viewport()->mapFromGlobal(point);
         return int(box()->textOffset(box()->cursorForPosition(at).position()));
     }
     void scrollToSubstring(int startIndex, int) override
     {
-        box()->prepareForReading();
         QTextCursor cursor = box()->textCursor();
         cursor.setPosition(box()->documentPosition(startIndex));
         const QRect rect = box()->cursorRect(cursor);
@@ -256,7 +252,7 @@ public:
     }
 
 private:
-    RichTextBox *box() const { return static_cast<RichTextBox *>(widget()); }
+    Box *box() const { return static_cast<Box *>(widget()); }
     static QString read(QString text) { return text.replace(u'\r', u'\n'); }
 };
 
@@ -271,8 +267,10 @@ QAccessibleInterface *windowFactory(const QString &className, QObject *object)
         return new QAccessibleWidget(widget, QAccessible::Window);
     if (className == u"QComboBox"_s)
         return new ComboBoxAccessible(static_cast<QComboBox *>(widget));
-    if (className == u"RichTextBox"_s)
-        return new TextBoxAccessible(static_cast<RichTextBox *>(widget));
+    if (className == u"EditingBox"_s)
+        return new TextBoxAccessible<EditingBox>(static_cast<EditingBox *>(widget));
+    if (className == u"PreviewBox"_s)
+        return new TextBoxAccessible<PreviewBox>(static_cast<PreviewBox *>(widget));
     return nullptr;
 }
 

@@ -4,7 +4,8 @@
 // holds, and the faults of the editing box's markers in its description.
 
 #include "FakeServices.h"
-#include "ui/RichTextBox.h"
+#include "ui/EditingBox.h"
+#include "ui/PreviewBox.h"
 #include "ui/TabControl.h"
 #include "ui/WindowServices.h"
 #include "ui/frmMain.h"
@@ -38,7 +39,7 @@ QAccessibleInterface *accessibleOf(QObject *object)
 
 // The offsets in the box's text, counted from 1, where an underlined stretch
 // of the highlighter's starts.
-QList<int> underlinedStarts(const RichTextBox &box)
+QList<int> underlinedStarts(const EditingBox &box)
 {
     QList<int> starts;
     for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
@@ -93,7 +94,11 @@ private:
         return m_window->findChild<T *>(name);
     }
     TabControl *tabMain() const { return control<TabControl>(u"tabMain"_s); }
-    RichTextBox *box(int index) const { return control<RichTextBox>(u"rtbText_%1"_s.arg(index)); }
+    EditingBox *box(int index) const { return control<EditingBox>(u"rtbText_%1"_s.arg(index)); }
+    PreviewBox *previewBox(int index) const
+    {
+        return control<PreviewBox>(u"rtbText_%1"_s.arg(index));
+    }
     QAccessibleInterface *strip() const { return accessibleOf(tabMain()); }
 
     // The data folder of every window here: recovery copies stay out of the
@@ -346,14 +351,14 @@ void TestAccessibility::faultsInTheDescription()
     QFETCH(QString, text);
     QFETCH(QStringList, faults);
     for (int language = 0; language < 4; ++language) {
-        RichTextBox *editing = box(language);
+        EditingBox *editing = box(language);
         editing->setText(text);
         const QString expected =
             faults.isEmpty() ? EditingToolTip : (QStringList{EditingToolTip} + faults).join(u'\n');
         QCOMPARE(accessibleOf(editing)->text(QAccessible::Description), expected);
         QCOMPARE(editing->toolTip(), EditingToolTip);
         // The preview box shows no markers, and tells of no faults.
-        QVERIFY(!accessibleOf(box(language + 4))
+        QVERIFY(!accessibleOf(previewBox(language + 4))
                      ->text(QAccessible::Description)
                      .contains(u"Character"_s));
     }
@@ -361,7 +366,7 @@ void TestAccessibility::faultsInTheDescription()
 
 void TestAccessibility::descriptionFollowsTyping()
 {
-    RichTextBox *english = box(0);
+    EditingBox *english = box(0);
     english->setFocus();
     QTest::keyClicks(english, u"Red \\n<dc=300,0,0>\\n"_s);
     const QString description = accessibleOf(english)->text(QAccessible::Description);
@@ -386,7 +391,7 @@ void TestAccessibility::descriptionListsEveryUnderline()
     const QString text = u"\\n<jl>\\nOne \\n<dc=12,300,7>\\ntwo\\n<br>\\n\\n<dc=1,2,3>\\n\r"
                          u"\\n<font=Papyrus14>\\n\\n<dc=,,>\\nthree\\n<p>\\n\r\r"
                          u"\\n<jr>\\n\\n<dc=255,255,256>\\n\\n<pb>\\n\\n<dc=9,9,9>\\n"_s;
-    RichTextBox *german = box(2);
+    EditingBox *german = box(2);
     german->setText(text);
     // The three faulty colour markers, and the font marker that a body
     // cannot hold.

@@ -4,7 +4,8 @@
 
 #include "markup/Commands.h"
 #include "markup/MarkupEdit.h"
-#include "ui/RichTextBox.h"
+#include "ui/EditingBox.h"
+#include "ui/PreviewBox.h"
 #include "ui/VisualBreaks.h"
 #include "ui/WindowAccessible.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 // The box's blocks as one string: a line that begins after one of the box's
 // separators is set off by "|", a paragraph of the text by "^".
-QString blocksOf(const RichTextBox &box)
+QString blocksOf(const EditingBox &box)
 {
     QString shown;
     for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
@@ -40,14 +41,14 @@ QString blocksOf(const RichTextBox &box)
 // What a box that is given text in one write shows.
 QString freshBlocksOf(const QString &text)
 {
-    RichTextBox fresh(0);
+    EditingBox fresh(0);
     fresh.setText(text);
     return blocksOf(fresh);
 }
 
 // The text that the document holds, the separators left out: what Text must
 // be, read the long way.
-QString documentText(const RichTextBox &box)
+QString documentText(const EditingBox &box)
 {
     QString text;
     for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
@@ -59,9 +60,9 @@ QString documentText(const RichTextBox &box)
 }
 
 // The Enter-key rules, as the window runs them on KeyPress.
-void connectEnterRules(RichTextBox &box)
+void connectEnterRules(EditingBox &box)
 {
-    QObject::connect(&box, &RichTextBox::KeyPress, &box, [&box](int, int &code) {
+    QObject::connect(&box, &EditingBox::KeyPress, &box, [&box](int, int &code) {
         if (code != '\r')
             return;
         const QString text = box.Text();
@@ -130,7 +131,7 @@ void TestVisualBreaks::linesAfterBreakMarkers()
 {
     QFETCH(QString, text);
     QFETCH(QString, blocks);
-    RichTextBox box(0);
+    EditingBox box(0);
     box.setText(text);
     QCOMPARE(box.Text(), text);
     QCOMPARE(blocksOf(box), blocks);
@@ -210,7 +211,7 @@ void TestVisualBreaks::typedAndPastedEdits()
     QFETCH(int, resultCaret);
     QFETCH(QString, blocks);
 
-    RichTextBox box(0);
+    EditingBox box(0);
     box.show();
     box.setText(text);
     box.setSelStart(caret);
@@ -254,7 +255,7 @@ void TestVisualBreaks::undoAndRedoKeepTheLines_data()
 void TestVisualBreaks::undoAndRedoKeepTheLines()
 {
     QFETCH(QStringList, writes);
-    RichTextBox box(0);
+    EditingBox box(0);
     for (const QString &text : std::as_const(writes))
         box.setText(text);
     for (qsizetype i = writes.size() - 2; i >= 0; --i) {
@@ -299,7 +300,7 @@ void TestVisualBreaks::enterRules()
     QFETCH(QString, result);
     QFETCH(int, resultCaret);
 
-    RichTextBox box(0);
+    EditingBox box(0);
     connectEnterRules(box);
     box.show();
     box.setText(text);
@@ -338,7 +339,7 @@ void TestVisualBreaks::selectionAndClipboard()
     QFETCH(int, length);
     QFETCH(QString, copied);
 
-    RichTextBox box(0);
+    EditingBox box(0);
     box.setText(text);
     box.setSelStart(start);
     box.setSelLength(length);
@@ -360,7 +361,7 @@ void TestVisualBreaks::selectionAndClipboard()
 // breaking lines like typed ones.
 void TestVisualBreaks::dropGoesInAsMarkup()
 {
-    RichTextBox box(0);
+    EditingBox box(0);
     box.resize(400, 200);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
@@ -408,7 +409,7 @@ void TestVisualBreaks::caretCrossesSeparators()
     QFETCH(int, key);
     QFETCH(int, moved);
 
-    RichTextBox box(0);
+    EditingBox box(0);
     box.resize(400, 200);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
@@ -450,7 +451,7 @@ void TestVisualBreaks::longWrites()
 {
     QFETCH(QString, before);
     QFETCH(QString, text);
-    RichTextBox box(0);
+    EditingBox box(0);
     box.setText(before);
     box.setText(text);
     QCOMPARE(box.Text(), text);
@@ -458,7 +459,7 @@ void TestVisualBreaks::longWrites()
     expected.replace(u'|', QString());
     QCOMPARE(expected, text);
 
-    RichTextBox typed(0);
+    EditingBox typed(0);
     for (qsizetype at = 0; at < text.size(); at += 100)
         typed.setText(text.first(std::min(at + 100, text.size())));
     QCOMPARE(blocksOf(box), blocksOf(typed));
@@ -474,7 +475,7 @@ void TestVisualBreaks::longWrites()
 
 void TestVisualBreaks::mappingBothWays()
 {
-    RichTextBox box(0);
+    EditingBox box(0);
     const QString text = u"a\\n<br>\\n\\n<p>\\nb\rc\\n<pb>\\n"_s;
     box.setText(text);
     QCOMPARE(box.visualBreaks(), (QList<qsizetype>{9, 16, 27}));
@@ -492,10 +493,9 @@ void TestVisualBreaks::mappingBothWays()
 
 void TestVisualBreaks::previewBoxShowsNoLines()
 {
-    RichTextBox preview(4);
+    PreviewBox preview(4);
     preview.setText(u"a\\n<br>\\nb"_s);
     QCOMPARE(preview.document()->blockCount(), 1);
-    QVERIFY(preview.visualBreaks().isEmpty());
     QCOMPARE(preview.Text(), u"a\\n<br>\\nb"_s);
 }
 
@@ -504,7 +504,7 @@ void TestVisualBreaks::previewBoxShowsNoLines()
 void TestVisualBreaks::screenReaderReadsTheMarkup()
 {
     installWindowAccessible();
-    RichTextBox box(0);
+    EditingBox box(0);
     box.show();
     box.setText(u"ab\\n<br>\\ncd\re"_s);
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&box);
@@ -543,7 +543,7 @@ void TestVisualBreaks::randomEditsEqualAFreshBox()
         u"\\n<"_s,       u"br"_s,        u"p>"_s,         u">\\n"_s,       u"\\"_s,
         u"n"_s,          u"x"_s,         u"word "_s,      u"\r"_s};
     QRandomGenerator random(20261218);
-    RichTextBox box(0);
+    EditingBox box(0);
     box.show();
     QString model;
     for (int step = 0; step < 400; ++step) {
