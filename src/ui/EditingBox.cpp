@@ -7,10 +7,12 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -167,6 +169,12 @@ public:
 
 void EditingBox::replaceStretch(qsizetype start, qsizetype removed, QStringView inserted)
 {
+    // A box on a page not shown yet has not taken its size: its lines would
+    // be broken at the viewport's first width, and all again once it shows.
+    if (testAttribute(Qt::WA_PendingResizeEvent)) {
+        QResizeEvent resize(size(), QSize());
+        QCoreApplication::sendEvent(this, &resize);
+    }
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     // The separator that follows a marker ending where the change does stays

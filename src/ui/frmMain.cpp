@@ -520,6 +520,9 @@ void frmMain::Load(const QString &SchemaName, const QString &filename)
         return;
     }
     m_currentFile = QFileInfo(path).canonicalFilePath();
+    // A loaded document starts afresh: undo cannot bring back what it replaced.
+    for (EditingBox *box : m_editingBoxes)
+        box->startHistory();
     markUnchanged();
 }
 
@@ -1085,6 +1088,7 @@ void frmMain::restoreDocument(const SchemaDocument &document)
         const LanguageEntry &entry = document.entry(info.language);
         txtTitle[std::size_t(indexOf(info.language))]->setText(entry.title);
         rtbText[std::size_t(editingBoxIndex(info.language))]->setText(entry.body);
+        m_editingBoxes[std::size_t(indexOf(info.language))]->startHistory();
     }
     updateModified();
 }

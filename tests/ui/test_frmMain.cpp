@@ -1150,6 +1150,18 @@ void TestFrmMain::loadQuestion()
         QCOMPARE(line(u"txtTitle_2"_s)->text(), QString());
         QCOMPARE(control<QComboBox>(u"cboFont"_s)->currentText(), u"Papyrus14"_s);
         QVERIFY(!m_window->isWindowModified());
+        // A load is a fresh start: undo brings back nothing it replaced.
+        for (int i = 0; i < 4; ++i) {
+            const QString loadedText = box(i)->Text();
+            QTest::keyClick(box(i), Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(box(i)->Text(), loadedText);
+        }
+        QCOMPARE(box(2)->Text(), QString());
+        QVERIFY(!m_window->isWindowModified());
+        // What is typed after it is undone as ever.
+        QTest::keyClicks(box(0), u"!"_s);
+        QTest::keyClick(box(0), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(box(0)->Text(), u"Hello"_s);
     } else {
         QCOMPARE(box(0)->Text(), QString());
         QCOMPARE(box(2)->Text(), u"unsaved"_s);
@@ -1547,6 +1559,16 @@ void TestFrmMain::fileAtStart()
     QCOMPARE(in(u"txtTitle_0"_s)->text(), kind == u"schema"_s ? u"Welcome"_s : QString());
     QCOMPARE(window.findChild<EditingBox *>(u"rtbText_0"_s)->Text(),
              kind == u"schema"_s ? u"Hello"_s : QString());
+    // Undo right after the start changes nothing.
+    for (int i = 0; i < 4; ++i) {
+        auto *body = window.findChild<EditingBox *>(u"rtbText_%1"_s.arg(i));
+        const QString loadedText = body->Text();
+        QTest::keyClick(body, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(body->Text(), loadedText);
+    }
+    QCOMPARE(window.findChild<EditingBox *>(u"rtbText_0"_s)->Text(),
+             kind == u"schema"_s ? u"Hello"_s : QString());
+    QCOMPARE(window.isWindowModified(), false);
     QCOMPARE(services.messages,
              kind == u"broken"_s ? QList<FakeServices::Message>({{u"The Scrivant"_s, LoadFailed}})
                                  : QList<FakeServices::Message>());

@@ -280,6 +280,12 @@ void TestRecovery::killedWindowIsOffered()
     if (restored) {
         compareDocuments(shownBy(window), work);
         QVERIFY(window.isWindowModified());
+        // Undo right after the restore brings back nothing it replaced.
+        for (int i = 0; i < 4; ++i) {
+            auto *body = window.findChild<EditingBox *>(u"rtbText_%1"_s.arg(i));
+            QTest::keyClick(body, Qt::Key_Z, Qt::ControlModifier);
+        }
+        compareDocuments(shownBy(window), work);
         // The window's own copy holds the restored work from the start.
         QCOMPARE(copies().size(), 1);
         compareDocuments(readCopy(copies().first()).value_or(RecoveryCopy()).document, work);

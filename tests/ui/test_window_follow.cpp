@@ -312,14 +312,16 @@ void TestWindowFollow::loadLaysOutEachBoxOnce()
     QVERIFY(files.isValid());
     writeSchema(files.path(), u"long"_s, body);
 
-    // A box laid out at a second width, as when its scroll bar appears,
-    // reports a size of its document of that width. A long text may be laid
-    // out in steps, each reporting the size so far, all at one width.
-    std::array<QSet<qreal>, 4> widths{};
+    // A box laid out at a second width, as when its scroll bar appears, lays
+    // out its lines at the width of its viewport then. A long text may be
+    // laid out in steps, each reporting the size so far, all at one width.
+    std::array<QSet<int>, 4> widths{};
     for (int i = 0; i < 4; ++i) {
-        connect(box(i)->document()->documentLayout(),
-                &QAbstractTextDocumentLayout::documentSizeChanged, this,
-                [&widths, i](const QSizeF &size) { widths[std::size_t(i)].insert(size.width()); });
+        EditingBox *editing = box(i);
+        connect(editing->document()->documentLayout(),
+                &QAbstractTextDocumentLayout::documentSizeChanged, this, [&widths, i, editing] {
+                    widths[std::size_t(i)].insert(editing->viewport()->width());
+                });
     }
     m_window->Load(u"long"_s, files.path());
     QCOMPARE(m_services->messages, QList<FakeServices::Message>());
