@@ -16,6 +16,8 @@
 // A preview box's size in the window, in pixels.
 inline constexpr int BoxWidth = 377;
 inline constexpr int BoxHeight = 281;
+// An editing box's height in the window, in pixels: 3,255 twips.
+inline constexpr int EditingBoxHeight = 217;
 
 // The whole layout of a box's document, as drawing it would need.
 inline void layOut(const QTextEdit &box)

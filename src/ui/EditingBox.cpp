@@ -1,7 +1,7 @@
 #include "ui/EditingBox.h"
 
-#include "markup/MarkerScanner.h"
 #include "markup/MarkupEdit.h"
+#include "markup/VisualLines.h"
 #include "preview/PreviewChange.h"
 #include "ui/VisualBreaks.h"
 
@@ -42,14 +42,6 @@ void keepShaping(QTextDocument &document, int from, int added)
         if (block == last)
             break;
     }
-}
-
-// The markers that the preview turns into line breaks, which the editing box
-// shows a line break after.
-bool breaksLine(MarkerKind kind)
-{
-    return kind == MarkerKind::LineBreak || kind == MarkerKind::Paragraph ||
-           kind == MarkerKind::PageBreak;
 }
 
 // A write at least this long has its lines broken as it goes in.
@@ -93,31 +85,17 @@ EditingBox::EditingBox(int index, QWidget *parent) : QPlainTextEdit(parent), m_i
 
 qsizetype EditingBox::textOffset(int position) const
 {
-    // Separator i stands at m_breaks[i] + i, which grows with i.
-    qsizetype low = 0;
-    qsizetype high = m_breaks.size();
-    while (low < high) {
-        const qsizetype middle = (low + high) / 2;
-        if (m_breaks[middle] + middle < position)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return std::clamp<qsizetype>(position - low, 0, m_text.size());
+    return std::clamp<qsizetype>(m_lines.textOffset(position), 0, m_text.size());
 }
 
 int EditingBox::documentPosition(qsizetype offset) const
 {
-    offset = std::clamp<qsizetype>(offset, 0, m_text.size());
-    const auto after = std::upper_bound(m_breaks.cbegin(), m_breaks.cend(), offset);
-    return int(offset + (after - m_breaks.cbegin()));
+    return int(m_lines.documentPosition(std::clamp<qsizetype>(offset, 0, m_text.size())));
 }
 
 bool EditingBox::isSeparatorAt(int position) const
 {
-    const qsizetype offset = textOffset(position);
-    const auto at = std::lower_bound(m_breaks.cbegin(), m_breaks.cend(), offset);
-    return at != m_breaks.cend() && *at == offset && *at + (at - m_breaks.cbegin()) == position;
+    return m_lines.isSeparatorAt(position);
 }
 
 void EditingBox::setText(const QString &text)
@@ -180,10 +158,10 @@ void EditingBox::replaceStretch(qsizetype start, qsizetype removed, QStringView 
     // The separator that follows a marker ending where the change does stays
     // (if the marker does), and so does the one at its start.
     const qsizetype end = start + removed;
-    const auto before = std::lower_bound(m_breaks.cbegin(), m_breaks.cend(), end);
+    const qsizetype before = m_lines.firstBreakFrom(end);
+    const bool breaksAfter = before < m_lines.count();
     cursor.setPosition(documentPosition(start));
-    cursor.setPosition(std::max(cursor.position(), int(end + (before - m_breaks.cbegin()))),
-                       QTextCursor::KeepAnchor);
+    cursor.setPosition(std::max(cursor.position(), int(end + before)), QTextCursor::KeepAnchor);
     // A long stretch, as a load writes, goes in with its lines already
     // broken, rather than each separator added after it in an edit of its own.
     // A separator that already follows the replaced stretch stays. Where the
@@ -191,22 +169,21 @@ void EditingBox::replaceStretch(qsizetype start, qsizetype removed, QStringView 
     QList<qsizetype> lines;
     const bool whole = start == 0 && removed == m_text.size();
     if (inserted.size() >= LongWrite) {
-        const bool endKept = removed > 0 && before != m_breaks.cend() && *before == end;
+        const bool endKept = removed > 0 && breaksAfter && m_lines.breaks()[before] == end;
         QString result;
         result.reserve(m_text.size() - removed + inserted.size());
         result.append(QStringView(m_text).first(start));
         result.append(inserted);
         result.append(QStringView(m_text).sliced(end));
-        for (const ScannedMarker &marker : bodyMarkers(result)) {
-            const qsizetype at = marker.end() - start;
-            if (breaksLine(marker.kind) && at > 0 &&
-                (at < inserted.size() || (at == inserted.size() && !endKept)))
+        for (const qsizetype lineEnd : VisualLines::breaksOf(result)) {
+            const qsizetype at = lineEnd - start;
+            if (at > 0 && (at < inserted.size() || (at == inserted.size() && !endKept)))
                 lines.append(at);
         }
     }
     // A write over the whole text, separators and all, has every separator in
     // place as it goes in.
-    m_linesPlaced = inserted.size() >= LongWrite && whole && before == m_breaks.cend();
+    m_linesPlaced = inserted.size() >= LongWrite && whole && !breaksAfter;
     cursor.removeSelectedText();
     insertMarkup(cursor, inserted, lines);
     if (!inserted.isEmpty() && document()->isUndoRedoEnabled())
@@ -443,7 +420,7 @@ void EditingBox::onContentsChange(int from, int removed, int added)
 
     // The reported stretch may reach over the document's closing paragraph
     // end, which is no part of the text.
-    const qsizetype wasSize = m_text.size() + m_breaks.size();
+    const qsizetype wasSize = m_text.size() + m_lines.count();
     const qsizetype size = document()->characterCount() - 1;
     const qsizetype start = std::clamp<qsizetype>(from, 0, wasSize);
     const qsizetype was = std::clamp<qsizetype>(removed, 0, wasSize - start);
@@ -483,36 +460,21 @@ void EditingBox::onContentsChange(int from, int removed, int added)
     // What the stretch was in the text, and the separators it held.
     const qsizetype textStart = textOffset(int(start));
     const qsizetype textEnd = textOffset(int(start + was));
-    // Separator i stands at m_breaks[i] + i, which grows with i.
-    const auto separatorsBefore = [this](qsizetype position) {
-        qsizetype low = 0;
-        qsizetype high = m_breaks.size();
-        while (low < high) {
-            const qsizetype middle = (low + high) / 2;
-            if (m_breaks[middle] + middle < position)
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        return low;
-    };
-    const qsizetype first = separatorsBefore(start);
-    const qsizetype last = separatorsBefore(start + was);
+    const qsizetype first = m_lines.separatorsBefore(start);
+    const qsizetype last = m_lines.separatorsBefore(start + was);
     m_lastChangeEnd = textStart + stretch.size();
 
     const bool textSame = QStringView(m_text).sliced(textStart, textEnd - textStart) == stretch;
     bool breaksSame = last - first == found.size();
     for (qsizetype i = 0; breaksSame && i < found.size(); ++i)
-        breaksSame = m_breaks[first + i] == textStart + found[i];
+        breaksSame = m_lines.breaks()[first + i] == textStart + found[i];
     if (textSame && breaksSame)
         return;
 
     const qsizetype shift = stretch.size() - (textEnd - textStart);
-    m_breaks.remove(first, last - first);
-    for (qsizetype i = first; i < m_breaks.size(); ++i)
-        m_breaks[i] += shift;
-    for (qsizetype i = 0; i < found.size(); ++i)
-        m_breaks.insert(first + i, textStart + found[i]);
+    for (qsizetype &at : found)
+        at += textStart;
+    m_lines.replace(first, last, shift, found);
     if (!textSame) {
         m_text.replace(textStart, textEnd - textStart, stretch);
         m_textChanged = true;
@@ -550,7 +512,7 @@ void EditingBox::readWholeDocument()
         }
         text.append(block.text());
     }
-    m_breaks = std::move(breaks);
+    m_lines.setBreaks(std::move(breaks));
     m_textChanged = m_textChanged || text != m_text;
     m_text = std::move(text);
     m_lastChangeEnd = m_text.size();
@@ -614,35 +576,8 @@ bool EditingBox::followBreaks(bool edit)
     const qsizetype dirtyFrom = std::clamp<qsizetype>(m_dirtyFrom, 0, m_text.size());
     const qsizetype dirtyTo = std::clamp<qsizetype>(m_dirtyTo, dirtyFrom, m_text.size());
 
-    // A break marker that ends before the stretch is as it was, and so is the
-    // walk of the markers up to its end; one that ends where the stretch
-    // begins may have been cut short by the end of the text. From a break
-    // marker at or past the stretch's end that was one before, the walk is as
-    // it was too.
-    const auto kept = std::lower_bound(m_breaks.cbegin(), m_breaks.cend(), dirtyFrom);
-    const qsizetype walkFrom = kept == m_breaks.cbegin() ? 0 : *(kept - 1);
-    QList<qsizetype> wanted;
-    qsizetype walkTo = m_text.size();
-    MarkerScanner scan(m_text, walkFrom, ScanMode::MarkersOnly);
-    while (const std::optional<MarkerScanItem> item = scan.next()) {
-        if (item->type != MarkerScanItem::Type::Marker || !breaksLine(item->marker.kind))
-            continue;
-        const qsizetype end = item->marker.end();
-        if (end <= walkFrom)
-            continue;
-        wanted.append(end);
-        if (end >= dirtyTo && std::binary_search(m_breaks.cbegin(), m_breaks.cend(), end)) {
-            walkTo = end;
-            break;
-        }
-    }
-    const qsizetype first = kept - m_breaks.cbegin();
-    qsizetype last = first;
-    while (last < m_breaks.size() && m_breaks[last] <= walkTo)
-        ++last;
-
-    const bool same = std::equal(wanted.cbegin(), wanted.cend(), m_breaks.cbegin() + first,
-                                 m_breaks.cbegin() + last);
+    const VisualLines::Update update = m_lines.updateFor(m_text, dirtyFrom, dirtyTo);
+    const bool same = m_lines.isCurrent(update);
     // Blocks whose format a typed or pasted CR may have copied from a line's.
     const QTextBlock fromBlock = document()->findBlock(documentPosition(dirtyFrom));
     const QTextBlock toBlock = document()->findBlock(documentPosition(dirtyTo));
@@ -670,11 +605,12 @@ bool EditingBox::followBreaks(bool edit)
     cursor.joinPreviousEditBlock();
     if (!same) {
         // From the end back, so that the places of the earlier ones hold.
-        qsizetype have = last - 1;
-        qsizetype want = wanted.size() - 1;
+        const qsizetype first = update.first;
+        qsizetype have = update.last - 1;
+        qsizetype want = update.wanted.size() - 1;
         while (have >= first || want >= 0) {
-            const qsizetype haveAt = have >= first ? m_breaks[have] : -1;
-            const qsizetype wantAt = want >= 0 ? wanted[want] : -1;
+            const qsizetype haveAt = have >= first ? m_lines.breaks()[have] : -1;
+            const qsizetype wantAt = want >= 0 ? update.wanted[want] : -1;
             if (haveAt == wantAt) {
                 --have;
                 --want;
@@ -682,14 +618,14 @@ bool EditingBox::followBreaks(bool edit)
                 const int position = int(haveAt + have);
                 cursor.setPosition(position);
                 cursor.deleteChar();
-                m_breaks.remove(have);
+                m_lines.removeAt(have);
                 keepBlockFormat(cursor, document()->findBlock(position));
                 --have;
             } else {
                 const int position = int(wantAt + have + 1);
                 cursor.setPosition(position);
                 cursor.insertBlock(lineFormat(cursor.blockFormat(), true, false));
-                m_breaks.insert(have + 1, wantAt);
+                m_lines.insertAt(have + 1, wantAt);
                 keepBlockFormat(cursor, document()->findBlock(position));
                 --want;
             }
@@ -781,9 +717,9 @@ void EditingBox::insertFromMimeData(const QMimeData *source)
         const qsizetype start = textOffset(cursor.selectionStart());
         const qsizetype end = textOffset(cursor.selectionEnd());
         const QString result = QString(m_text).replace(start, end - start, pasted);
-        for (const ScannedMarker &marker : bodyMarkers(result)) {
-            const qsizetype at = marker.end() - start;
-            if (breaksLine(marker.kind) && at > 0 && at < pasted.size())
+        for (const qsizetype lineEnd : VisualLines::breaksOf(result)) {
+            const qsizetype at = lineEnd - start;
+            if (at > 0 && at < pasted.size())
                 lines.append(at);
         }
     }

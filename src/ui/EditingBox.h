@@ -13,6 +13,7 @@
 // paragraph of the text (a CR) begins under a thin rule across the box, which
 // the lines that only a marker breaks lack.
 
+#include "markup/VisualLines.h"
 #include "ui/BoxInput.h"
 #include "ui/RichTextBox.h"
 
@@ -78,7 +79,7 @@ public:
     int documentPosition(qsizetype offset) const override;
     // The offsets in Text right after each marker that the box shows a line
     // break after, in order.
-    const QList<qsizetype> &visualBreaks() const { return m_breaks; }
+    const QList<qsizetype> &visualBreaks() const { return m_lines.breaks(); }
 
 signals:
     // Raised once after every change of the text, typed or written.
@@ -153,9 +154,9 @@ private:
     // Where the document's last change ended: its start plus what it added.
     qsizetype m_lastChangeEnd = -1;
     BoxInput::ZoomWheel m_zoom;
-    // The offsets in m_text right after each marker that a separator
-    // follows; separator i stands at document position m_breaks[i] + i.
-    QList<qsizetype> m_breaks;
+    // Where the separators stand, after each marker of m_text that ends a
+    // line.
+    VisualLines m_lines;
     // The stretch of m_text that changes have touched since the separators
     // were last put in step; m_dirtyFrom is -1 when there is none.
     qsizetype m_dirtyFrom = -1;

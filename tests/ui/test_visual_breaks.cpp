@@ -99,6 +99,8 @@ private slots:
     void previewBoxShowsNoLines();
     void screenReaderReadsTheMarkup();
     void randomEditsEqualAFreshBox();
+    void deletingASelectionThatCutsAMarker_data();
+    void deletingASelectionThatCutsAMarker();
 };
 
 void TestVisualBreaks::linesAfterBreakMarkers_data()
@@ -590,6 +592,35 @@ void TestVisualBreaks::randomEditsEqualAFreshBox()
         QCOMPARE(blocksOf(box), freshBlocksOf(box.Text()));
     }
     QCOMPARE(box.Text(), model);
+}
+
+void TestVisualBreaks::deletingASelectionThatCutsAMarker_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+
+    // The selection ends inside the escape that begins a marker: the marker
+    // is gone, and with it the line it ended, right away.
+    QTest::newRow("right after a line") << u"z\\n<br>\\na\\n<br>\\nbb\\n<br>\\nc"_s << 18 << 4;
+    QTest::newRow("after a page break") << u"\\n<pb>\\nbb\\n<p>\\nc"_s << 8 << 3;
+    QTest::newRow("from the start") << u"bb\\n<br>\\nc"_s << 0 << 3;
+    QTest::newRow("up to the keyword") << u"z\\n<br>\\nbb\\n<br>\\nc"_s << 9 << 5;
+}
+
+void TestVisualBreaks::deletingASelectionThatCutsAMarker()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+
+    EditingBox box(0);
+    box.setText(text);
+    box.setSelStart(start);
+    box.setSelLength(length);
+    QTest::keyClick(&box, Qt::Key_Delete);
+    QCOMPARE(box.Text(), QString(text).remove(start, length));
+    QCOMPARE(blocksOf(box), freshBlocksOf(box.Text()));
 }
 
 QTEST_MAIN(TestVisualBreaks)
