@@ -416,7 +416,10 @@ void EditingBox::onContentsChange(int from, int removed, int added)
     // The box's own separator edits keep what it tracks in step themselves.
     if (m_editingBreaks)
         return;
-    keepShaping(*document(), from, added);
+    // A long write, as a load makes, keeps no shaping: it would hold the
+    // glyphs of every line of the text, where typing needs those of a few.
+    if (added < LongWrite)
+        keepShaping(*document(), from, added);
 
     // The reported stretch may reach over the document's closing paragraph
     // end, which is no part of the text.
