@@ -1,5 +1,6 @@
 #include "ui/EditingBox.h"
 
+#include "markup/MarkerScanner.h"
 #include "markup/MarkupEdit.h"
 #include "markup/VisualLines.h"
 #include "preview/PreviewChange.h"
@@ -332,6 +333,8 @@ void EditingBox::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (endBeforeBreak(event))
+        return;
     const QString typed = event->text();
     if (typed.size() != 1 || BoxInput::isShortcut(*event)) {
         if (!deleteAcrossSeparator(event))
@@ -665,6 +668,42 @@ void EditingBox::onCursorPositionChanged()
         m_movingCaret = false;
     }
     m_lastCaret = textCursor().position();
+}
+
+bool EditingBox::endBeforeBreak(QKeyEvent *event)
+{
+    const bool select = event->matches(QKeySequence::SelectEndOfLine);
+    if (!select && !event->matches(QKeySequence::MoveToEndOfLine))
+        return false;
+    // Where End would go: the end of the caret's line on the screen.
+    QTextCursor cursor = textCursor();
+    QTextCursor end = cursor;
+    end.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+    const QTextBlock block = end.block();
+    const int blockEnd = block.position() + block.length() - 1;
+    if (end.position() != blockEnd || !block.next().isValid() ||
+        !VisualBreaks::beginsAfterBreak(block.next()))
+        return false;
+    // The line ends in the marker that the separator follows: End stops
+    // before it, as before a line end.
+    const QString text = block.text();
+    qsizetype markerStart = -1;
+    MarkerScanner scan(text, 0, ScanMode::MarkersOnly);
+    while (const std::optional<MarkerScanItem> item = scan.next()) {
+        if (item->marker.end() == text.size())
+            markerStart = item->marker.position;
+    }
+    if (markerStart < 0)
+        return false;
+    // A marker that the screen's line breaks inside ends the line where its
+    // last part stands: End does not go back to the line before.
+    QTextCursor lineStart = end;
+    lineStart.movePosition(QTextCursor::StartOfLine);
+    const int target = std::max(block.position() + int(markerStart), lineStart.position());
+    cursor.setPosition(target, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(cursor);
+    event->accept();
+    return true;
 }
 
 bool EditingBox::deleteAcrossSeparator(QKeyEvent *event)

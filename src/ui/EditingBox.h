@@ -143,6 +143,9 @@ private:
     bool isSeparatorAt(int position) const;
     // Keeps the caret off the place between a marker and its separator.
     void onCursorPositionChanged();
+    // End and Shift+End on a line that a break marker ends go to just before
+    // the marker, as to just before a line end; false for any other key.
+    bool endBeforeBreak(QKeyEvent *event);
     // Backspace at the start of a line and Delete before a separator work on
     // the markup beyond the separator; false for any other key.
     bool deleteAcrossSeparator(QKeyEvent *event);

@@ -101,6 +101,8 @@ private slots:
     void randomEditsEqualAFreshBox();
     void deletingASelectionThatCutsAMarker_data();
     void deletingASelectionThatCutsAMarker();
+    void endStopsBeforeTheBreakMarker_data();
+    void endStopsBeforeTheBreakMarker();
 };
 
 void TestVisualBreaks::linesAfterBreakMarkers_data()
@@ -400,7 +402,8 @@ void TestVisualBreaks::caretCrossesSeparators_data()
     QTest::newRow("right onto the next line") << 9 << int(Qt::Key_Right) << 10;
     QTest::newRow("right along the next line") << 10 << int(Qt::Key_Right) << 11;
     QTest::newRow("left back into the marker") << 10 << int(Qt::Key_Left) << 9;
-    QTest::newRow("End of the first line") << 3 << int(Qt::Key_End) << 10;
+    // The marker ends the line as a line end would: End stops before it.
+    QTest::newRow("End of the first line") << 3 << int(Qt::Key_End) << 2;
     QTest::newRow("Home of the second line") << 11 << int(Qt::Key_Home) << 10;
     QTest::newRow("down from the first line") << 1 << int(Qt::Key_Down) << 11;
 }
@@ -621,6 +624,51 @@ void TestVisualBreaks::deletingASelectionThatCutsAMarker()
     QTest::keyClick(&box, Qt::Key_Delete);
     QCOMPARE(box.Text(), QString(text).remove(start, length));
     QCOMPARE(blocksOf(box), freshBlocksOf(box.Text()));
+}
+
+void TestVisualBreaks::endStopsBeforeTheBreakMarker_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<bool>("select"); // Shift+End rather than End
+    QTest::addColumn<int>("start");   // SelStart and SelLength afterwards
+    QTest::addColumn<int>("length");
+
+    const QString lines = u"One\\n<br>\\nTwo\\n<pb>\\nThree\\n<p>\\n"_s;
+    QTest::newRow("line break") << lines << 1 << false << 3 << 0;
+    QTest::newRow("page break, from the line's start") << lines << 11 << false << 14 << 0;
+    QTest::newRow("paragraph at the end of the text") << lines << 24 << false << 27 << 0;
+    QTest::newRow("select to the marker") << lines << 0 << true << 0 << 3;
+    QTest::newRow("select from the middle") << lines << 12 << true << 12 << 2;
+    QTest::newRow("last line without a marker") << u"One\\n<br>\\nTwo"_s << 11 << false << 14 << 0;
+    QTest::newRow("a CR ends the line itself") << u"One\rTwo"_s << 0 << false << 3 << 0;
+    QTest::newRow("a marker that breaks no line") << u"One\\n<jc>\\n"_s << 0 << false << 11 << 0;
+    QTest::newRow("already before the marker") << lines << 3 << false << 3 << 0;
+}
+
+void TestVisualBreaks::endStopsBeforeTheBreakMarker()
+{
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(bool, select);
+    QFETCH(int, start);
+    QFETCH(int, length);
+
+    EditingBox box(0);
+    box.resize(400, 200);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setText(text);
+    box.setSelStart(caret);
+    QTest::keyClick(&box, Qt::Key_End, select ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(box.SelStart(), qsizetype(start));
+    QCOMPARE(box.SelLength(), qsizetype(length));
+    // Typing there goes onto the same line, before its marker.
+    if (!select) {
+        QTest::keyClicks(&box, u"!"_s);
+        QCOMPARE(box.Text(), QString(text).insert(start, u'!'));
+        QCOMPARE(blocksOf(box), freshBlocksOf(box.Text()));
+    }
 }
 
 QTEST_MAIN(TestVisualBreaks)
