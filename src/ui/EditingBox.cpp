@@ -4,14 +4,17 @@
 #include "markup/MarkupEdit.h"
 #include "markup/VisualLines.h"
 #include "preview/PreviewChange.h"
+#include "spelling/Spelling.h"
 #include "ui/VisualBreaks.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTextBlock>
@@ -670,6 +673,89 @@ void EditingBox::onCursorPositionChanged()
     m_lastCaret = textCursor().position();
 }
 
+qsizetype EditingBox::breakMarkerStart(const QTextBlock &block) const
+{
+    if (!block.next().isValid() || !VisualBreaks::beginsAfterBreak(block.next()))
+        return -1;
+    const QString text = block.text();
+    qsizetype markerStart = -1;
+    MarkerScanner scan(text, 0, ScanMode::MarkersOnly);
+    while (const std::optional<MarkerScanItem> item = scan.next()) {
+        if (item->marker.end() == text.size())
+            markerStart = item->marker.position;
+    }
+    return markerStart;
+}
+
+void EditingBox::selectUnitAt(int position)
+{
+    // The character clicked is the one after the place the click maps to,
+    // or the one before it at the end of a line.
+    const QTextBlock block = document()->findBlock(position);
+    const QString text = block.text();
+    const qsizetype at = position - block.position();
+    std::optional<std::pair<qsizetype, qsizetype>> unit;
+    for (const qsizetype character : {at, at - 1}) {
+        if (character < 0 || character >= text.size())
+            continue;
+        MarkerScanner scan(text, 0, ScanMode::MarkersOnly);
+        while (const std::optional<MarkerScanItem> item = scan.next()) {
+            const ScannedMarker &marker = item->marker;
+            if (marker.position > character)
+                break;
+            if (character < marker.end())
+                unit = std::pair(marker.position, marker.end());
+        }
+        if (!unit) {
+            forEachWord(text, 0, [&](const WordSpan &word) {
+                if (!unit && word.position <= character && character < word.end())
+                    unit = std::pair(word.position, word.end());
+            });
+        }
+        if (unit)
+            break;
+    }
+    if (!unit)
+        return;
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(block.position() + int(unit->first));
+    cursor.setPosition(block.position() + int(unit->second), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void EditingBox::selectLineText()
+{
+    const QTextBlock block = document()->findBlock(textCursor().selectionStart());
+    const qsizetype markerStart = breakMarkerStart(block);
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(block.position());
+    cursor.setPosition(block.position() + int(markerStart >= 0 ? markerStart : block.length() - 1),
+                       QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void EditingBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_doubleClicked.start();
+    m_doubleClickAt = event->position().toPoint();
+    selectUnitAt(cursorForPosition(m_doubleClickAt).position());
+}
+
+void EditingBox::mousePressEvent(QMouseEvent *event)
+{
+    const bool tripleClick = event->button() == Qt::LeftButton && m_doubleClicked.isValid() &&
+                             !m_doubleClicked.hasExpired(QApplication::doubleClickInterval()) &&
+                             (event->position().toPoint() - m_doubleClickAt).manhattanLength() <
+                                 QApplication::startDragDistance();
+    m_doubleClicked.invalidate();
+    QPlainTextEdit::mousePressEvent(event);
+    if (tripleClick)
+        selectLineText();
+}
+
 bool EditingBox::endBeforeBreak(QKeyEvent *event)
 {
     const bool select = event->matches(QKeySequence::SelectEndOfLine);
@@ -686,13 +772,7 @@ bool EditingBox::endBeforeBreak(QKeyEvent *event)
         return false;
     // The line ends in the marker that the separator follows: End stops
     // before it, as before a line end.
-    const QString text = block.text();
-    qsizetype markerStart = -1;
-    MarkerScanner scan(text, 0, ScanMode::MarkersOnly);
-    while (const std::optional<MarkerScanItem> item = scan.next()) {
-        if (item->marker.end() == text.size())
-            markerStart = item->marker.position;
-    }
+    const qsizetype markerStart = breakMarkerStart(block);
     if (markerStart < 0)
         return false;
     // A marker that the screen's line breaks inside ends the line where its

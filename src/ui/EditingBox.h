@@ -18,8 +18,10 @@
 #include "ui/RichTextBox.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPlainTextEdit>
+#include <QPoint>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -97,6 +99,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     // Keeps whatever font the box is given drawn without shaping where the
@@ -143,6 +147,15 @@ private:
     bool isSeparatorAt(int position) const;
     // Keeps the caret off the place between a marker and its separator.
     void onCursorPositionChanged();
+    // Where the break marker that ends block's line begins in its text; -1
+    // when no separator follows the block.
+    qsizetype breakMarkerStart(const QTextBlock &block) const;
+    // A double click selects the word or the whole marker it hits; a word
+    // never takes in a marker's characters.
+    void selectUnitAt(int position);
+    // A triple click selects the text of the line, without the break marker
+    // that ends it.
+    void selectLineText();
     // End and Shift+End on a line that a break marker ends go to just before
     // the marker, as to just before a line end; false for any other key.
     bool endBeforeBreak(QKeyEvent *event);
@@ -172,4 +185,7 @@ private:
     // Set while a write of the whole text goes in with its separators.
     bool m_linesPlaced = false;
     int m_lastCaret = 0;
+    // When and where the last double click was, to tell a triple click.
+    QElapsedTimer m_doubleClicked;
+    QPoint m_doubleClickAt;
 };

@@ -103,6 +103,8 @@ private slots:
     void deletingASelectionThatCutsAMarker();
     void endStopsBeforeTheBreakMarker_data();
     void endStopsBeforeTheBreakMarker();
+    void clicksSelectWordsMarkersAndLines_data();
+    void clicksSelectWordsMarkersAndLines();
 };
 
 void TestVisualBreaks::linesAfterBreakMarkers_data()
@@ -669,6 +671,51 @@ void TestVisualBreaks::endStopsBeforeTheBreakMarker()
         QCOMPARE(box.Text(), QString(text).insert(start, u'!'));
         QCOMPARE(blocksOf(box), freshBlocksOf(box.Text()));
     }
+}
+
+void TestVisualBreaks::clicksSelectWordsMarkersAndLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("clicked"); // the offset of the character clicked
+    QTest::addColumn<int>("clicks");  // two or three
+    QTest::addColumn<QString>("selected");
+
+    const QString text = u"\\n<jc>\\nChapter One\\n<br>\\nUno\\n<pb>\\nEnd"_s;
+    QTest::newRow("word right after a marker") << text << 9 << 2 << u"Chapter"_s;
+    QTest::newRow("word right before a marker") << text << 17 << 2 << u"One"_s;
+    QTest::newRow("word at the start of a line") << text << 28 << 2 << u"Uno"_s;
+    QTest::newRow("a marker whole") << text << 4 << 2 << u"\\n<jc>\\n"_s;
+    QTest::newRow("a break marker whole") << text << 22 << 2 << u"\\n<br>\\n"_s;
+    QTest::newRow("a line without its break marker")
+        << text << 12 << 3 << u"\\n<jc>\\nChapter One"_s;
+    QTest::newRow("a line after a page break") << text << 27 << 3 << u"Uno"_s;
+    QTest::newRow("the last line") << text << 40 << 3 << u"End"_s;
+}
+
+void TestVisualBreaks::clicksSelectWordsMarkersAndLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, clicked);
+    QFETCH(int, clicks);
+    QFETCH(QString, selected);
+
+    EditingBox box(0);
+    box.resize(400, 200);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setText(text);
+    QTextCursor at = box.textCursor();
+    at.setPosition(box.documentPosition(clicked));
+    // Inside the character, a little right of its left edge.
+    const QPoint point = box.cursorRect(at).center() + QPoint(2, 0);
+    QTest::mouseDClick(box.viewport(), Qt::LeftButton, {}, point);
+    if (clicks == 3)
+        QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, point);
+    QCOMPARE(box.Text().sliced(box.SelStart(), box.SelLength()), selected);
+
+    // Typing over the selection keeps every other marker whole.
+    QTest::keyClicks(&box, u"Z"_s);
+    QCOMPARE(box.Text(), QString(text).replace(box.SelStart() - 1, selected.size(), u"Z"_s));
 }
 
 QTEST_MAIN(TestVisualBreaks)
