@@ -336,7 +336,7 @@ void EditingBox::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (endBeforeBreak(event))
+    if (endBeforeBreak(event) || moveByUnit(event))
         return;
     const QString typed = event->text();
     if (typed.size() != 1 || BoxInput::isShortcut(*event)) {
@@ -754,6 +754,99 @@ void EditingBox::mousePressEvent(QMouseEvent *event)
     QPlainTextEdit::mousePressEvent(event);
     if (tripleClick)
         selectLineText();
+}
+
+namespace {
+
+// A word or a marker of a line's text: what the word keys move over and
+// delete as a whole.
+struct TextUnit
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+    bool marker = false;
+
+    friend bool operator<(const TextUnit &a, const TextUnit &b) { return a.start < b.start; }
+};
+
+QList<TextUnit> unitsOf(const QString &text)
+{
+    QList<TextUnit> units;
+    MarkerScanner scan(text, 0, ScanMode::MarkersOnly);
+    while (const std::optional<MarkerScanItem> item = scan.next())
+        units.append({item->marker.position, item->marker.end(), true});
+    forEachWord(text, 0, [&units](const WordSpan &word) {
+        units.append({word.position, word.end(), false});
+    });
+    std::sort(units.begin(), units.end());
+    return units;
+}
+
+} // namespace
+
+bool EditingBox::moveByUnit(QKeyEvent *event)
+{
+    const bool select = event->matches(QKeySequence::SelectPreviousWord) ||
+                        event->matches(QKeySequence::SelectNextWord);
+    const bool remove = event->matches(QKeySequence::DeleteStartOfWord) ||
+                        event->matches(QKeySequence::DeleteEndOfWord);
+    const bool back = event->matches(QKeySequence::MoveToPreviousWord) ||
+                      event->matches(QKeySequence::SelectPreviousWord) ||
+                      event->matches(QKeySequence::DeleteStartOfWord);
+    const bool forward = event->matches(QKeySequence::MoveToNextWord) ||
+                         event->matches(QKeySequence::SelectNextWord) ||
+                         event->matches(QKeySequence::DeleteEndOfWord);
+    if (!back && !forward)
+        return false;
+    QTextCursor cursor = textCursor();
+    if (remove && (cursor.hasSelection() || isReadOnly()))
+        return false;
+    const QTextBlock block = cursor.block();
+    const qsizetype at = cursor.position() - block.position();
+    const QString text = block.text();
+    // At a line's start or end the keys go on to the next line as ever.
+    if ((back && at == 0) || (forward && at == text.size()))
+        return false;
+
+    // Back: to the start of the last unit that starts before the caret.
+    // Forward: moving, to the start of the first unit after the caret;
+    // deleting, to the end of the first unit that ends after it. A marker
+    // the caret stands inside goes whole.
+    qsizetype from = back ? 0 : at;
+    qsizetype to = back ? at : text.size();
+    for (const TextUnit &unit : unitsOf(text)) {
+        const bool around = unit.start < at && at < unit.end;
+        if (back) {
+            if (unit.start >= at)
+                break;
+            from = unit.start;
+            to = remove && around && unit.marker ? unit.end : at;
+            continue;
+        }
+        if (remove) {
+            if (unit.end <= at)
+                continue;
+            to = unit.end;
+            if (around && unit.marker)
+                from = unit.start;
+            break;
+        }
+        if (unit.start <= at)
+            continue;
+        to = unit.start;
+        break;
+    }
+    if (remove) {
+        cursor.setPosition(block.position() + int(from));
+        cursor.setPosition(block.position() + int(to), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    } else {
+        cursor.setPosition(block.position() + int(back ? from : to),
+                           select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    }
+    setTextCursor(cursor);
+    event->accept();
+    return true;
 }
 
 bool EditingBox::endBeforeBreak(QKeyEvent *event)

@@ -156,6 +156,10 @@ private:
     // A triple click selects the text of the line, without the break marker
     // that ends it.
     void selectLineText();
+    // Ctrl+Left and Ctrl+Right (with Shift, selecting), Ctrl+Backspace and
+    // Ctrl+Delete within a line, over and on words and whole markers; false
+    // for any other key.
+    bool moveByUnit(QKeyEvent *event);
     // End and Shift+End on a line that a break marker ends go to just before
     // the marker, as to just before a line end; false for any other key.
     bool endBeforeBreak(QKeyEvent *event);

@@ -105,6 +105,8 @@ private slots:
     void endStopsBeforeTheBreakMarker();
     void clicksSelectWordsMarkersAndLines_data();
     void clicksSelectWordsMarkersAndLines();
+    void wordKeysTakeMarkersWhole_data();
+    void wordKeysTakeMarkersWhole();
 };
 
 void TestVisualBreaks::linesAfterBreakMarkers_data()
@@ -716,6 +718,70 @@ void TestVisualBreaks::clicksSelectWordsMarkersAndLines()
     // Typing over the selection keeps every other marker whole.
     QTest::keyClicks(&box, u"Z"_s);
     QCOMPARE(box.Text(), QString(text).replace(box.SelStart() - 1, selected.size(), u"Z"_s));
+}
+
+void TestVisualBreaks::wordKeysTakeMarkersWhole_data()
+{
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text"); // afterwards
+    QTest::addColumn<int>("start");    // SelStart and SelLength afterwards
+    QTest::addColumn<int>("length");
+
+    // "One \\n<br>\\nTwo\\n<jc>\\nThree": the break marker at 4, "Two" at 12,
+    // the centre marker at 15, "Three" at 23.
+    const QString text = u"One \\n<br>\\nTwo\\n<jc>\\nThree"_s;
+    const int ctrl = int(Qt::ControlModifier);
+    const int ctrlShift = int(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Left over a marker") << 23 << int(Qt::Key_Left) << ctrl << text << 15 << 0;
+    QTest::newRow("Ctrl+Left over a word") << 15 << int(Qt::Key_Left) << ctrl << text << 12 << 0;
+    QTest::newRow("Ctrl+Right to a marker") << 12 << int(Qt::Key_Right) << ctrl << text << 15 << 0;
+    QTest::newRow("Ctrl+Right over a marker")
+        << 15 << int(Qt::Key_Right) << ctrl << text << 23 << 0;
+    QTest::newRow("Ctrl+Shift+Left selects a word")
+        << 28 << int(Qt::Key_Left) << ctrlShift << text << 23 << 5;
+    QTest::newRow("Ctrl+Backspace after a marker")
+        << 23 << int(Qt::Key_Backspace) << ctrl << u"One \\n<br>\\nTwoThree"_s << 15 << 0;
+    QTest::newRow("Ctrl+Backspace after a word")
+        << 15 << int(Qt::Key_Backspace) << ctrl << u"One \\n<br>\\n\\n<jc>\\nThree"_s << 12 << 0;
+    QTest::newRow("Ctrl+Backspace inside a marker")
+        << 18 << int(Qt::Key_Backspace) << ctrl << u"One \\n<br>\\nTwoThree"_s << 15 << 0;
+    QTest::newRow("Ctrl+Backspace before a break marker")
+        << 4 << int(Qt::Key_Backspace) << ctrl << u"\\n<br>\\nTwo\\n<jc>\\nThree"_s << 0 << 0;
+    QTest::newRow("Ctrl+Delete before a marker")
+        << 15 << int(Qt::Key_Delete) << ctrl << u"One \\n<br>\\nTwoThree"_s << 15 << 0;
+    QTest::newRow("Ctrl+Delete before a word")
+        << 12 << int(Qt::Key_Delete) << ctrl << u"One \\n<br>\\n\\n<jc>\\nThree"_s << 12 << 0;
+    QTest::newRow("Ctrl+Delete before a break marker")
+        << 4 << int(Qt::Key_Delete) << ctrl << u"One Two\\n<jc>\\nThree"_s << 4 << 0;
+}
+
+void TestVisualBreaks::wordKeysTakeMarkersWhole()
+{
+    QFETCH(int, caret);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+
+    EditingBox box(0);
+    box.resize(400, 200);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setText(u"One \\n<br>\\nTwo\\n<jc>\\nThree"_s);
+    box.setSelStart(caret);
+    QTest::keyClick(&box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(box.Text(), text);
+    QCOMPARE(box.SelStart(), qsizetype(start));
+    QCOMPARE(box.SelLength(), qsizetype(length));
+    QCOMPARE(blocksOf(box), freshBlocksOf(text));
+    // One undo brings the text back.
+    if (box.Text() != u"One \\n<br>\\nTwo\\n<jc>\\nThree"_s) {
+        box.undoStep();
+        QCOMPARE(box.Text(), u"One \\n<br>\\nTwo\\n<jc>\\nThree"_s);
+    }
 }
 
 QTEST_MAIN(TestVisualBreaks)
