@@ -654,7 +654,12 @@ bool EditingBox::followBreaks(bool edit)
 
 void EditingBox::onCursorPositionChanged()
 {
-    if (m_movingCaret || m_editingBreaks)
+    // A caret the box moves itself is where the next move starts from.
+    if (m_movingCaret) {
+        m_lastCaret = textCursor().position();
+        return;
+    }
+    if (m_editingBreaks)
         return;
     QTextCursor cursor = textCursor();
     const int position = cursor.position();

@@ -107,6 +107,7 @@ private slots:
     void clicksSelectWordsMarkersAndLines();
     void wordKeysTakeMarkersWhole_data();
     void wordKeysTakeMarkersWhole();
+    void leftAfterDeletesAtALineEnd();
 };
 
 void TestVisualBreaks::linesAfterBreakMarkers_data()
@@ -782,6 +783,29 @@ void TestVisualBreaks::wordKeysTakeMarkersWhole()
         box.undoStep();
         QCOMPARE(box.Text(), u"One \\n<br>\\nTwo\\n<jc>\\nThree"_s);
     }
+}
+
+void TestVisualBreaks::leftAfterDeletesAtALineEnd()
+{
+    EditingBox box(0);
+    box.resize(400, 200);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTest::keyClicks(&box, u"ab\\n<br>xj"_s);
+    QCOMPARE(box.SelStart(), qsizetype(10));
+    QTest::keyClick(&box, Qt::Key_Left);
+    QCOMPARE(box.SelStart(), qsizetype(9));
+    QTest::keyClick(&box, Qt::Key_Delete);
+    QCOMPARE(box.Text(), u"ab\\n<br>x"_s);
+    QCOMPARE(box.SelStart(), qsizetype(9));
+    QTest::keyClick(&box, Qt::Key_Delete);
+    QCOMPARE(box.Text(), u"ab\\n<br>x"_s);
+    // Each Left moves one character.
+    for (int expected = 8; expected >= 6; --expected) {
+        QTest::keyClick(&box, Qt::Key_Left);
+        QCOMPARE(box.SelStart(), qsizetype(expected));
+    }
+    QCOMPARE(blocksOf(box), freshBlocksOf(box.Text()));
 }
 
 QTEST_MAIN(TestVisualBreaks)
