@@ -3,6 +3,7 @@
 // box sees.
 
 #include "markup/Commands.h"
+#include "markup/MarkerScanner.h"
 #include "markup/MarkupEdit.h"
 #include "ui/EditingBox.h"
 #include "ui/PreviewBox.h"
@@ -559,7 +560,7 @@ void TestVisualBreaks::randomEditsEqualAFreshBox()
     for (int step = 0; step < 400; ++step) {
         const auto caret = qsizetype(random.bounded(int(model.size()) + 1));
         box.setSelStart(caret);
-        const int what = random.bounded(5);
+        const int what = random.bounded(9);
         if (what == 0 || what == 1) {
             const QString piece = pieces[random.bounded(int(pieces.size()))];
             if (what == 0 && piece != u"\r"_s) {
@@ -577,11 +578,62 @@ void TestVisualBreaks::randomEditsEqualAFreshBox()
             QTest::keyClick(&box, Qt::Key_Delete);
             if (caret < model.size())
                 model.remove(caret, 1);
-        } else {
+        } else if (what == 4) {
             const auto length = qsizetype(random.bounded(12));
             box.setSelLength(length);
             box.cut();
             model.remove(caret, std::min(length, model.size() - caret));
+        } else if (what == 5 || what == 6) {
+            // A selection, which may cut markers, deleted or typed over.
+            const auto length = qsizetype(1 + random.bounded(12));
+            box.setSelLength(length);
+            const qsizetype selected = std::min(length, model.size() - caret);
+            // With nothing to select, Delete takes no character either.
+            if (what == 5) {
+                QTest::keyClick(&box, Qt::Key_Delete);
+                model.remove(caret, selected);
+            } else {
+                QTest::keyClicks(&box, u"y"_s);
+                model.replace(caret, selected, u"y"_s);
+            }
+        } else if (what == 7) {
+            // Moving the caret changes nothing, and never leaves it between
+            // a marker and its separator.
+            static const QList<std::pair<Qt::Key, Qt::KeyboardModifiers>> moves = {
+                {Qt::Key_Left, Qt::NoModifier},      {Qt::Key_Right, Qt::NoModifier},
+                {Qt::Key_Up, Qt::NoModifier},        {Qt::Key_Down, Qt::NoModifier},
+                {Qt::Key_Home, Qt::NoModifier},      {Qt::Key_End, Qt::NoModifier},
+                {Qt::Key_Left, Qt::ControlModifier}, {Qt::Key_Right, Qt::ControlModifier}};
+            const auto &[key, modifiers] = moves[random.bounded(int(moves.size()))];
+            QTest::keyClick(&box, key, modifiers);
+            QCOMPARE(box.textCursor().position(), box.documentPosition(box.SelStart()));
+        } else {
+            // A word deletion takes one stretch away, and cuts no marker.
+            QTest::keyClick(&box, random.bounded(2) ? Qt::Key_Backspace : Qt::Key_Delete,
+                            Qt::ControlModifier);
+            const QString now = box.Text();
+            qsizetype head = 0;
+            while (head < now.size() && now[head] == model[head])
+                ++head;
+            const qsizetype removed = model.size() - now.size();
+            QVERIFY(removed >= 0);
+            QCOMPARE(QString(model).remove(head, removed), now);
+            MarkerScanner scan(model, 0, ScanMode::MarkersOnly);
+            while (const std::optional<MarkerScanItem> item = scan.next()) {
+                const qsizetype start = item->marker.position;
+                const qsizetype end = item->marker.end();
+                // Wholly inside the removed stretch or wholly outside it,
+                // where the stretch may be found a little off to the left
+                // when the characters around it repeat.
+                const bool outside = end <= head || start >= head + removed;
+                const bool inside = start >= head && end <= head + removed;
+                if (!outside && !inside && removed > 0) {
+                    QVERIFY2(QString(model).remove(start, end - start) == now ||
+                                 QString(model).remove(head, removed) == now,
+                             qPrintable(model));
+                }
+            }
+            model = now;
         }
         QCOMPARE(box.Text(), model);
         QCOMPARE(documentText(box), model);
