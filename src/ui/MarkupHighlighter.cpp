@@ -457,6 +457,11 @@ void MarkupHighlighter::recheckSpelling()
     doc->setPageSize(pageSize);
 }
 
+QColor MarkupHighlighter::misspeltColour()
+{
+    return MisspeltColour;
+}
+
 qsizetype MarkupHighlighter::offsetInBlock(const QTextBlock &block, int position)
 {
     return position - block.position();

@@ -1,6 +1,7 @@
 #include "ui/WindowAccessible.h"
 
 #include "ui/EditingBox.h"
+#include "ui/MarkupHighlighter.h"
 #include "ui/PreviewBox.h"
 
 #include <QAbstractItemView>
@@ -11,7 +12,10 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <cstdlib>
 
@@ -117,6 +121,87 @@ private:
         return box()->isEditable() ? box()->lineEdit()->text() : box()->currentText();
     }
 };
+
+// What a preview shows of the run of characters at offset, as Qt's own text
+// edits tell it (the platform's bridge reads "color" as the foreground colour
+// and "text-align" as the justification): its colour and its paragraph's
+// alignment. A run ends where either changes; a paragraph break is a run of
+// its own.
+QString attributesAt(const PreviewBox &box, int offset, int *startOffset, int *endOffset)
+{
+    const QTextDocument *document = box.document();
+    const int size = document->characterCount() - 1;
+    *startOffset = *endOffset = std::clamp(offset, 0, size);
+    if (offset < 0 || offset >= size)
+        return {};
+    const QTextBlock block = document->findBlock(offset);
+    QTextCharFormat format = block.charFormat();
+    *startOffset = offset;
+    *endOffset = offset + 1;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.position() <= offset && offset < fragment.position() + fragment.length()) {
+            format = fragment.charFormat();
+            *startOffset = fragment.position();
+            *endOffset = fragment.position() + fragment.length();
+            break;
+        }
+    }
+    const QColor colour = format.foreground().style() == Qt::NoBrush
+                              ? box.palette().color(QPalette::Text)
+                              : format.foreground().color();
+    const Qt::Alignment alignment = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    const QString align = alignment == Qt::AlignRight     ? u"right"_s
+                          : alignment == Qt::AlignHCenter ? u"center"_s
+                                                          : u"left"_s;
+    return u"color:rgb(%1,%2,%3);text-align:%4;"_s.arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(align);
+}
+
+// What an editing box underlines at offset, in the text attribute screen
+// readers announce: "invalid:spelling" for a misspelt word, "invalid:grammar"
+// for a marker fault; nothing elsewhere. Offsets are those of Text.
+QString attributesAt(const EditingBox &box, int offset, int *startOffset, int *endOffset)
+{
+    const int size = int(box.Text().size());
+    *startOffset = *endOffset = std::clamp(offset, 0, size);
+    if (offset < 0 || offset >= size)
+        return {};
+    const int position = box.documentPosition(offset);
+    const QTextBlock block = box.document()->findBlock(position);
+    const int at = position - block.position();
+    const int length = block.length() - 1;
+    // The paragraph break after the block stands alone.
+    if (at >= length) {
+        *endOffset = offset + 1;
+        return {};
+    }
+    int from = 0;
+    int to = length;
+    QString shown;
+    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+        if (range.format.underlineStyle() != QTextCharFormat::SpellCheckUnderline)
+            continue;
+        const int end = range.start + range.length;
+        if (end <= at) {
+            from = std::max(from, end);
+        } else if (range.start > at) {
+            to = std::min(to, range.start);
+        } else {
+            from = range.start;
+            to = end;
+            shown = range.format.underlineColor() == MarkupHighlighter::misspeltColour()
+                        ? u"invalid:spelling;"_s
+                        : u"invalid:grammar;"_s;
+            break;
+        }
+    }
+    *startOffset = int(box.textOffset(block.position() + from));
+    *endOffset = int(box.textOffset(block.position() + to));
+    return shown;
+}
 
 // A rich text box as a screen reader reads it: its text is the box's Text, in
 // offsets of that text, without the separators of the lines an editing box
@@ -230,9 +315,7 @@ public:
     }
     QString attributes(int offset, int *startOffset, int *endOffset) const override
     {
-        *startOffset = offset;
-        *endOffset = offset;
-        return {};
+        return attributesAt(*box(), offset, startOffset, endOffset);
     }
 
     // QAccessibleEditableTextInterface

@@ -5,6 +5,7 @@
 
 #include "FakeServices.h"
 #include "ui/EditingBox.h"
+#include "ui/MarkupHighlighter.h"
 #include "ui/PreviewBox.h"
 #include "ui/TabControl.h"
 #include "ui/WindowServices.h"
@@ -87,6 +88,8 @@ private slots:
     void faultsInTheDescription();
     void descriptionFollowsTyping();
     void descriptionListsEveryUnderline();
+    void previewRunsTellColourAndAlignment();
+    void editingBoxTellsMisspeltWordsAndFaults();
 
 private:
     template <typename T> T *control(const QString &name) const
@@ -398,6 +401,69 @@ void TestAccessibility::descriptionListsEveryUnderline()
     const QList<int> underlined = underlinedStarts(*german);
     QCOMPARE(underlined.size(), 4);
     QCOMPARE(describedStarts(accessibleOf(german)->text(QAccessible::Description)), underlined);
+}
+
+namespace {
+
+struct Run
+{
+    QString attributes;
+    int start = 0;
+    int end = 0;
+};
+
+Run runAt(QObject *box, int offset)
+{
+    Run run;
+    run.attributes = accessibleOf(box)->textInterface()->attributes(offset, &run.start, &run.end);
+    return run;
+}
+
+} // namespace
+
+void TestAccessibility::previewRunsTellColourAndAlignment()
+{
+    // "ab(R:255,G:0,B:0) cd", centred, with the label and "cd" red.
+    box(0)->setText(u"\\n<jc>\\nab\\n<dc=255,0,0>\\ncd\\n<br>\\n\\n<jr>\\nef"_s);
+    PreviewBox *preview = previewBox(4);
+    QCOMPARE(preview->Text(), u"ab(R:255,G:0,B:0) cd\ref"_s);
+    const Run before = runAt(preview, 1);
+    QVERIFY2(before.attributes.contains(u"text-align:center;"_s), qPrintable(before.attributes));
+    QCOMPARE(before.start, 0);
+    QCOMPARE(before.end, 2);
+    const Run red = runAt(preview, 19);
+    QVERIFY2(red.attributes.contains(u"color:rgb(255,0,0);"_s), qPrintable(red.attributes));
+    QVERIFY(red.attributes.contains(u"text-align:center;"_s));
+    QCOMPARE(red.start, 2);
+    QCOMPARE(red.end, 20);
+    const Run right = runAt(preview, 21);
+    QVERIFY2(right.attributes.contains(u"text-align:right;"_s), qPrintable(right.attributes));
+    QVERIFY(right.attributes.contains(u"color:rgb(255,0,0);"_s));
+    QCOMPARE(right.start, 21);
+}
+
+void TestAccessibility::editingBoxTellsMisspeltWordsAndFaults()
+{
+    EditingBox *english = box(0);
+    const auto *highlighter = english->document()->findChild<MarkupHighlighter *>();
+    QVERIFY(highlighter);
+    QTRY_VERIFY(highlighter->dictionary());
+    // A misspelt word, a marker in capitals on the next line, a sound word.
+    english->setText(u"the keeq\\n<br>\\n\\n<JL>\\nthe"_s);
+    const Run word = runAt(english, 5);
+    QCOMPARE(word.attributes, u"invalid:spelling;"_s);
+    QCOMPARE(word.start, 4);
+    QCOMPARE(word.end, 8);
+    const Run sound = runAt(english, 1);
+    QCOMPARE(sound.attributes, QString());
+    QCOMPARE(sound.start, 0);
+    QCOMPARE(sound.end, 4);
+    // In offsets of the text: the line's separator is not counted.
+    const Run fault = runAt(english, 18);
+    QCOMPARE(fault.attributes, u"invalid:grammar;"_s);
+    QCOMPARE(fault.start, 16);
+    QCOMPARE(fault.end, 24);
+    QCOMPARE(runAt(english, 25).attributes, QString());
 }
 
 QTEST_MAIN(TestAccessibility)
