@@ -129,6 +129,8 @@ private:
 // its own.
 QString attributesAt(const PreviewBox &box, int offset, int *startOffset, int *endOffset)
 {
+    // Read through Text, the preview first shows what its editing box holds.
+    box.Text();
     const QTextDocument *document = box.document();
     const int size = document->characterCount() - 1;
     *startOffset = *endOffset = std::clamp(offset, 0, size);
