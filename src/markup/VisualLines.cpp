@@ -67,7 +67,9 @@ qsizetype VisualLines::firstBreakFrom(qsizetype offset) const
 void VisualLines::replace(qsizetype first, qsizetype last, qsizetype shift,
                           const QList<qsizetype> &placed)
 {
-    m_breaks.remove(first, last - first);
+    // Removing nothing from an empty list hands a null pointer to memmove.
+    if (last > first)
+        m_breaks.remove(first, last - first);
     for (qsizetype i = first; i < m_breaks.size(); ++i)
         m_breaks[i] += shift;
     for (qsizetype i = 0; i < placed.size(); ++i)

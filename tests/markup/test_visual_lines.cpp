@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QTest>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +33,13 @@ const QStringList Pieces = {
     u"\\n<BR>\\n"_s, u"\\n<br>"_s,   u"\\n"_s,        u"<br>\\n"_s,    u"ab"_s,
     u"x"_s,          u"\\"_s,        u"n"_s,          u"\r"_s,         u"word "_s,
 };
+
+// Whether two lists of breaks are equal, compared element by element: an
+// emptied list and an empty one must compare without their storage.
+bool sameBreaks(const Breaks &a, const Breaks &b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend());
+}
 
 QString randomText(QRandomGenerator &random, int pieces)
 {
@@ -139,7 +147,7 @@ void TestVisualLines::updateAfterEdits()
             const VisualLines::Update update =
                 lines.updateFor(text, start, start + inserted.size());
             lines.apply(update);
-            QVERIFY2(lines.breaks() == VisualLines::breaksOf(text),
+            QVERIFY2(sameBreaks(lines.breaks(), VisualLines::breaksOf(text)),
                      qPrintable(u"round %1, edit %2: %3"_s.arg(round).arg(edit).arg(text)));
             QVERIFY(lines.isCurrent(lines.updateFor(text, 0, text.size())));
         }
