@@ -89,3 +89,8 @@ QString joinedNames(const QStringList &names);
 // German and Italian with the English text?", with the languages named as
 // given (their tab captions).
 QString copyQuestion(const QString &sourceName, const QStringList &losingNames);
+
+// Copying source over a target language's text: the one change that turns
+// target into source, only the middle in which the two differ, so that the
+// rest keeps its place. The caret stays at caret, or the end of the new text.
+MarkupEdit copyEdit(QStringView target, QStringView source, qsizetype caret);

@@ -7,8 +7,8 @@
 #include "schema/RecoveryCopy.h"
 #include "schema/RecoverySlot.h"
 #include "schema/SchemaFile.h"
+#include "ui/EditingBox.h"
 #include "ui/RecoveryKeeper.h"
-#include "ui/RichTextBox.h"
 #include "ui/TabControl.h"
 #include "ui/frmMain.h"
 
@@ -84,9 +84,9 @@ private:
     {
         return m_window->findChild<T *>(name);
     }
-    RichTextBox *body(int language) const
+    EditingBox *body(int language) const
     {
-        return control<RichTextBox>(u"rtbText_%1"_s.arg(language));
+        return control<EditingBox>(u"rtbText_%1"_s.arg(language));
     }
     QLineEdit *line(const QString &name) const { return control<QLineEdit>(name); }
     void click(const QString &name);
@@ -222,8 +222,8 @@ void TestCopyAndNames::copyWithTheRealQuestion()
 {
     frmMain window;
     window.show();
-    auto *english = window.findChild<RichTextBox *>(u"rtbText_0"_s);
-    auto *french = window.findChild<RichTextBox *>(u"rtbText_1"_s);
+    auto *english = window.findChild<EditingBox *>(u"rtbText_0"_s);
+    auto *french = window.findChild<EditingBox *>(u"rtbText_1"_s);
     english->setText(u"Hello"_s);
     french->setText(u"Bonjour"_s);
     auto *copy = window.findChild<QPushButton *>(u"cmdCopy_0"_s);
