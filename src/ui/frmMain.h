@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 class FindDialog;
 class ProblemsDialog;
@@ -63,8 +64,9 @@ public:
     bool offerRecovery();
     // The session is ending: writes the unsaved work to the recovery copy now
     // and keeps it for the next start. Until the next change, the window then
-    // closes without asking.
-    void keepForNextStart();
+    // closes without asking. Nothing when the copy holds the work, else why
+    // it could not be written.
+    std::optional<QString> keepForNextStart();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -136,6 +138,9 @@ private:
     // The description of an editing box told anew once typing pauses, or
     // sooner when assistive technology asks for it.
     void describeFaultsLater(int Index);
+    // Names each recovery copy that could not be read, to keep aside or
+    // delete.
+    void offerUnreadableCopies();
     // Fills every control from a recovery copy's document.
     void restoreDocument(const SchemaDocument &document);
 
