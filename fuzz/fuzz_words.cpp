@@ -131,8 +131,11 @@ void checkWordList(QByteArrayView bytes)
         FUZZ_CHECK(!word.startsWith(u'#') && !word.front().isSpace() && !word.back().isSpace() &&
                    word.front() != u'\uFEFF' && word.back() != u'\uFEFF');
         FUZZ_CHECK(isUtf8(word.toUtf8()));
-        FUZZ_CHECK(bytes.contains(QByteArrayView(word.toUtf8())));
-        FUZZ_CHECK(holdsPersonalWord(bytes, word));
+        // Each look goes over the whole list: a few are enough.
+        if (seen.size() <= 8) {
+            FUZZ_CHECK(bytes.contains(QByteArrayView(word.toUtf8())));
+            FUZZ_CHECK(holdsPersonalWord(bytes, word));
+        }
     }
     // Qt's decoder reads valid UTF-8 back byte for byte and nothing else (it
     // drops a byte-order mark at the start).

@@ -89,7 +89,11 @@ PersonalWordList parsePersonalWordList(QByteArrayView bytes)
     PersonalWordList list;
     if (bytes.startsWith(ByteOrderMark))
         bytes = bytes.sliced(ByteOrderMark.size());
+    // One look-up and one insertion a line, the table never grown.
+    const qsizetype lines = bytes.count('\n') + 1;
     QSet<QString> seen;
+    seen.reserve(lines);
+    list.words.reserve(lines);
     qsizetype lineNumber = 0;
     qsizetype start = 0;
     while (start < bytes.size()) {
