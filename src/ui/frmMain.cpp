@@ -1061,10 +1061,8 @@ void frmMain::closeEvent(QCloseEvent *event)
         m_recovery->discard();
 }
 
-void frmMain::offerUnreadableCopies()
+void frmMain::offerUnreadableCopies(std::vector<UnreadableRecoveryCopy> &unreadable)
 {
-    std::vector<UnreadableRecoveryCopy> unreadable;
-    m_recovery->takeOrphans(&unreadable);
     for (UnreadableRecoveryCopy &copy : unreadable) {
         const QString aside = QFileInfo(copy.slot.copyPath()).path() + u"/unreadable"_s;
         const QString question = unreadableCopyQuestion(copy.slot.copyPath(), aside);
@@ -1079,8 +1077,9 @@ void frmMain::offerUnreadableCopies()
 
 bool frmMain::offerRecovery()
 {
-    offerUnreadableCopies();
-    std::vector<RecoveryOrphan> orphans = m_recovery->takeOrphans();
+    std::vector<UnreadableRecoveryCopy> unreadable;
+    std::vector<RecoveryOrphan> orphans = m_recovery->takeOrphans(&unreadable);
+    offerUnreadableCopies(unreadable);
     for (RecoveryOrphan &orphan : orphans) {
         const QString question =
             restoreQuestion(orphan.copy.document.schemaName, orphan.copy.writtenAt);

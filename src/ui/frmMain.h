@@ -14,6 +14,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class FindDialog;
 class ProblemsDialog;
@@ -30,6 +31,7 @@ class PreviewFollower;
 class QPushButton;
 class QTimer;
 class RecoveryKeeper;
+struct UnreadableRecoveryCopy;
 class RichTextBox;
 class TabControl;
 class WindowServices;
@@ -140,7 +142,7 @@ private:
     void describeFaultsLater(int Index);
     // Names each recovery copy that could not be read, to keep aside or
     // delete.
-    void offerUnreadableCopies();
+    void offerUnreadableCopies(std::vector<UnreadableRecoveryCopy> &unreadable);
     // Fills every control from a recovery copy's document.
     void restoreDocument(const SchemaDocument &document);
 
