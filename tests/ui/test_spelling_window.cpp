@@ -5,8 +5,9 @@
 
 #include "FakeServices.h"
 #include "TinyFileSystem.h"
+#include "ui/EditingBox.h"
 #include "ui/MarkupHighlighter.h"
-#include "ui/RichTextBox.h"
+#include "ui/PreviewBox.h"
 #include "ui/TabControl.h"
 #include "ui/frmMain.h"
 
@@ -67,9 +68,9 @@ private slots:
     void wordListNotReadIsToldInTheToolTip();
 
 private:
-    RichTextBox *body(int language) const
+    EditingBox *body(int language) const
     {
-        return m_window->findChild<RichTextBox *>(u"rtbText_%1"_s.arg(language));
+        return m_window->findChild<EditingBox *>(u"rtbText_%1"_s.arg(language));
     }
     // The window, shown, its English body holding text, once its English
     // dictionary has arrived.
@@ -83,7 +84,7 @@ private:
                 QFile::encodeName(Dictionaries + u"/."_s.repeated(++loads)));
     }
     // Chooses Add to Dictionary in the context menu over position.
-    void addWordAt(RichTextBox *box, int position);
+    void addWordAt(EditingBox *box, int position);
     QString personalFolder() const
     {
         return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
@@ -91,7 +92,7 @@ private:
     }
     // Opens the editing box's context menu over the document position, as a
     // right click does, and gives the open menu to act, which closes it.
-    void withContextMenu(RichTextBox *box, int position, const std::function<void(QMenu &)> &act);
+    void withContextMenu(EditingBox *box, int position, const std::function<void(QMenu &)> &act);
 
     QTemporaryDir m_home;
     std::unique_ptr<FakeServices> m_services;
@@ -135,7 +136,7 @@ void TestSpellingWindow::showWithEnglish(const QString &text)
     QTRY_VERIFY(highlighter->dictionary());
 }
 
-void TestSpellingWindow::withContextMenu(RichTextBox *box, int position,
+void TestSpellingWindow::withContextMenu(EditingBox *box, int position,
                                          const std::function<void(QMenu &)> &act)
 {
     bool acted = false;
@@ -220,10 +221,10 @@ void TestSpellingWindow::contextMenuOfAMisspeltWord()
     QFETCH(QString, after);
 
     showWithEnglish(text);
-    RichTextBox *box = body(0);
+    EditingBox *box = body(0);
     auto *highlighter = box->document()->findChild<MarkupHighlighter *>();
     QVERIFY(highlighter->misspeltWordAt(position));
-    QSignalSpy changes(box, &RichTextBox::Change);
+    QSignalSpy changes(box, &EditingBox::Change);
 
     QStringList shown;
     withContextMenu(box, position, [&](QMenu &menu) {
@@ -301,7 +302,7 @@ void TestSpellingWindow::misspeltWordsAreListedButMarkNoTab()
              qPrintable(list->topLevelItem(0)->text(1)));
 }
 
-void TestSpellingWindow::addWordAt(RichTextBox *box, int position)
+void TestSpellingWindow::addWordAt(EditingBox *box, int position)
 {
     withContextMenu(box, position, [](QMenu &menu) {
         for (QAction *item : menu.actions()) {
