@@ -606,7 +606,8 @@ void TestChecks::places_data()
 }
 
 // Written by the file writer and loaded back, every title and body stands
-// where sectionPlaces says, in the file's own text.
+// where the load says, in the file's own text; and so do they in the same
+// file with its lines ended by LF alone.
 void TestChecks::places()
 {
     QFETCH(QStringList, titles);
@@ -619,26 +620,37 @@ void TestChecks::places()
         const qsizetype i = indexOf(info.language);
         document.entry(info.language) = {titles[i], bodies[i]};
     }
-    const QString text = fileText(document);
-    const LoadResult result = loadSchemaText(text, {});
-    QVERIFY(result.loaded());
+    const QString crLfText = fileText(document);
+    QString lfText = crLfText;
+    lfText.replace(u"\r\n"_s, u"\n"_s);
+    const bool lineFeedsOnly = !lfText.contains(u"\r\n"_s) && lfText != crLfText;
+    for (const QString &text : {crLfText, lfText}) {
+        if (text == lfText && !lineFeedsOnly)
+            continue;
+        const LoadResult result = loadSchemaText(text, {});
+        QVERIFY(result.loaded());
+        QCOMPARE(result.lineEnds, text == crLfText ? LineEnds::CrLf : LineEnds::LineFeed);
+        const QString lineEnd = text == crLfText ? u"\r\n"_s : u"\n"_s;
 
-    const QList<SectionPlace> places = sectionPlaces(text, result);
-    QCOMPARE(places.size(), qsizetype(LanguageCount));
-    for (const LanguageInfo &info : Languages) {
-        const SectionPlace &place = places[indexOf(info.language)];
-        const LanguageEntry &written = document.entry(info.language);
-        QVERIFY(text.sliced(place.start).startsWith(info.sectionKey));
-        QVERIFY(place.start == 0 || text.sliced(place.start - 2, 2) == u"\r\n"_s);
-        QVERIFY(place.body && place.title);
-        QCOMPARE(text.sliced(*place.body, written.body.size()), written.body);
-        // The body is followed by what ends its section.
-        const QString trailer = info.language == Language::Italian ? u"\""_s : u"\\n\""_s;
-        QCOMPARE(text.sliced(*place.body + written.body.size(), trailer.size()), trailer);
-        if (written.title.isEmpty())
-            QCOMPARE(*place.title, *place.body);
-        else
-            QCOMPARE(text.sliced(*place.title, written.title.size()), written.title);
+        const QList<SectionPlace> &places = result.places;
+        QCOMPARE(places.size(), qsizetype(LanguageCount));
+        for (const LanguageInfo &info : Languages) {
+            const SectionPlace &place = places[indexOf(info.language)];
+            LanguageEntry written = document.entry(info.language);
+            // The file holds the body with its own line ends.
+            written.body.replace(u"\r\n"_s, lineEnd);
+            QVERIFY(text.sliced(place.start).startsWith(info.sectionKey));
+            QVERIFY(text.sliced(0, place.start).endsWith(lineEnd));
+            QVERIFY(place.body && place.title);
+            QCOMPARE(text.sliced(*place.body, written.body.size()), written.body);
+            // The body is followed by what ends its section.
+            const QString trailer = info.language == Language::Italian ? u"\""_s : u"\\n\""_s;
+            QCOMPARE(text.sliced(*place.body + written.body.size(), trailer.size()), trailer);
+            if (written.title.isEmpty())
+                QCOMPARE(*place.title, *place.body);
+            else
+                QCOMPARE(text.sliced(*place.title, written.title.size()), written.title);
+        }
     }
 }
 
@@ -715,7 +727,7 @@ void TestChecks::loadStop()
 
     const LoadResult result = loadSchemaText(text, {});
     QVERIFY(result.failed);
-    QCOMPARE(LineIndex(text).position(loadStopOffset(text, result)), (FilePosition{line, 1}));
+    QCOMPARE(LineIndex(text).position(result.stopOffset), (FilePosition{line, 1}));
 
     // The command reports it there, with the loader's reason.
     const QList<Problem> problems = checkSchemaText(text, u"stop.sch"_s);
