@@ -55,9 +55,9 @@ QString readFailure(const QString &path, const QString &reason)
     return u"Could not read "_s + QDir::toNativeSeparators(path) + u": "_s + reason + u'.';
 }
 constexpr QStringView NotARegularFile = u"Not a regular file";
-QString tooLarge()
+QString tooLarge(qint64 limit)
 {
-    return u"Larger than "_s + QString::number(SchemaFileSizeLimit / (1024 * 1024)) + u" MiB"_s;
+    return u"Larger than "_s + QString::number(limit / (1024 * 1024)) + u" MiB"_s;
 }
 constexpr QStringView FewerThanThreeLines = u"The file has fewer than three lines.";
 QString strayLine(qsizetype line)
@@ -260,15 +260,18 @@ LoadResult readFailed(const QString &path, const QString &reason)
 // The bytes of the file name in folder (a descriptor, or AT_FDCWD),
 // read without ever waiting on a FIFO or a device and without reading more
 // than one byte past the limit; or why it was refused.
-std::optional<QString> readRegularFileAt(int folder, const char *name, QByteArray *bytes,
-                                         const std::function<void(qint64)> &sized)
+std::optional<QString> readFileAt(int folder, const char *name, qint64 limit, QByteArray *bytes,
+                                  const std::function<void(qint64)> &sized, int *error)
 {
     int fd = -1;
     do {
         fd = ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    if (fd < 0) {
+        if (error)
+            *error = errno;
         return qt_error_string(errno);
+    }
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
 
     struct stat status
@@ -279,8 +282,8 @@ std::optional<QString> readRegularFileAt(int folder, const char *name, QByteArra
         return qt_error_string(EISDIR);
     if (!S_ISREG(status.st_mode))
         return NotARegularFile.toString();
-    if (status.st_size > SchemaFileSizeLimit)
-        return tooLarge();
+    if (status.st_size > limit)
+        return tooLarge(limit);
     if (sized)
         sized(qint64(status.st_size));
 
@@ -290,7 +293,7 @@ std::optional<QString> readRegularFileAt(int folder, const char *name, QByteArra
     bytes->resize(qsizetype(status.st_size) + 1);
     for (;;) {
         if (used == bytes->size())
-            bytes->resize(std::min(used + std::max(used, Chunk), SchemaFileSizeLimit + 1));
+            bytes->resize(std::min(used + std::max(used, Chunk), limit + 1));
         const ssize_t count = ::read(fd, bytes->data() + used, std::size_t(bytes->size() - used));
         if (count < 0) {
             if (errno == EINTR)
@@ -300,8 +303,8 @@ std::optional<QString> readRegularFileAt(int folder, const char *name, QByteArra
         if (count == 0)
             break;
         used += qsizetype(count);
-        if (used > SchemaFileSizeLimit)
-            return tooLarge();
+        if (used > limit)
+            return tooLarge(limit);
     }
     bytes->resize(used);
     return std::nullopt;
@@ -309,7 +312,8 @@ std::optional<QString> readRegularFileAt(int folder, const char *name, QByteArra
 
 std::optional<QString> readRegularFile(const QString &path, QByteArray *bytes)
 {
-    return readRegularFileAt(AT_FDCWD, QFile::encodeName(path).constData(), bytes, {});
+    return readFileAt(AT_FDCWD, QFile::encodeName(path).constData(), SchemaFileSizeLimit, bytes, {},
+                      nullptr);
 }
 
 // ParseSection, telling in place where the title and the body begin in the
@@ -453,10 +457,11 @@ std::optional<QString> readSchemaFile(const QString &path, QByteArray *bytes)
     return std::nullopt;
 }
 
-std::optional<QString> readSchemaFileAt(int folder, const QByteArray &name, QByteArray *bytes,
-                                        const std::function<void(qint64)> &sized)
+std::optional<QString> readRegularFileAt(int folder, const QByteArray &name, qint64 limit,
+                                         QByteArray *bytes,
+                                         const std::function<void(qint64)> &sized, int *error)
 {
-    return readRegularFileAt(folder, name.constData(), bytes, sized);
+    return readFileAt(folder, name.constData(), limit, bytes, sized, error);
 }
 
 LoadResult loadSchemaFile(const QString &path, const QStringList &fontList)

@@ -122,12 +122,16 @@ LoadResult loadSchemaFile(const QString &path, const QStringList &fontList);
 // could not be read, the detail that loadSchemaFile gives for it.
 std::optional<QString> readSchemaFile(const QString &path, QByteArray *bytes);
 // The bytes of the file name (as the system spells it) in the folder open
-// as the descriptor folder (or AT_FDCWD), read as loadSchemaFile reads them;
-// or, when it could not be read, the system's reason alone. sized, when
-// given, learns the file's size once it is known to be one that is read,
-// before anything is read.
-std::optional<QString> readSchemaFileAt(int folder, const QByteArray &name, QByteArray *bytes,
-                                        const std::function<void(qint64)> &sized = {});
+// as the descriptor folder (or AT_FDCWD), read as loadSchemaFile reads a
+// schema file but with limit in the place of SchemaFileSizeLimit; or, when it
+// could not be read, the reason alone. sized, when given, learns the file's
+// size once it is known to be one that is read, before anything is read;
+// error, when given, the system's error number when the file could not be
+// opened.
+std::optional<QString> readRegularFileAt(int folder, const QByteArray &name, qint64 limit,
+                                         QByteArray *bytes,
+                                         const std::function<void(qint64)> &sized = {},
+                                         int *error = nullptr);
 
 // Writes a load's result into the window's controls or a document, section
 // by section: the font, the title, the body, as far as each section got.

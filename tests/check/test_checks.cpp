@@ -1163,8 +1163,9 @@ void TestChecks::schemaFiles()
 }
 
 // A folder's walk finds what Qt's own directory iterator finds for *.sch
-// files: hidden files and folders, other names, links that lead nowhere or
-// to a folder, and FIFOs are left out.
+// files: hidden files and folders, other names, links to a folder, and
+// FIFOs are left out. A link that leads nowhere is found too, so that its
+// check reports it.
 void TestChecks::schemaFilesInFolders()
 {
     const QTemporaryDir temporary;
@@ -1183,18 +1184,14 @@ void TestChecks::schemaFilesInFolders()
     QVERIFY(QFile::link(folder.filePath(u"nowhere"_s), folder.filePath(u"broken.sch"_s)));
     QVERIFY(QFile::link(folder.filePath(u"sub"_s), folder.filePath(u"linked"_s)));
     QVERIFY(QFile::link(folder.filePath(u"sub"_s), folder.filePath(u"linked.sch"_s)));
-    QStringList expected = {u"B.SCH"_s,
-                            u"a.sch"_s,
-                            u"folder.sch/f.sch"_s,
-                            u"link.sch"_s,
-                            u"sub/c.sch"_s,
-                            u"sub/deeper/d.sch"_s,
-                            u"\u00e9t\u00e9.sch"_s};
+    QStringList expected = {
+        u"B.SCH"_s,    u"a.sch"_s,     u"broken.sch"_s,       u"folder.sch/f.sch"_s,
+        u"link.sch"_s, u"sub/c.sch"_s, u"sub/deeper/d.sch"_s, u"\u00e9t\u00e9.sch"_s};
 #ifdef Q_OS_UNIX
     QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(u"fifo.sch"_s)).constData(), 0600), 0);
     // A link to a FIFO is found, and its check then refuses to read it.
     QVERIFY(QFile::link(folder.filePath(u"fifo.sch"_s), folder.filePath(u"fifo-link.sch"_s)));
-    expected.insert(2, u"fifo-link.sch"_s);
+    expected.insert(3, u"fifo-link.sch"_s);
 #endif
     for (QString &name : expected)
         name = folder.path() + u'/' + name;
@@ -1204,6 +1201,7 @@ void TestChecks::schemaFilesInFolders()
     QDirIterator it(folder.path(), {u"*.sch"_s}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         iterated.append(QDir::cleanPath(it.next()));
+    iterated.append(folder.path() + u"/broken.sch"_s);
     std::sort(iterated.begin(), iterated.end());
     QCOMPARE(iterated, expected);
 
@@ -1310,8 +1308,9 @@ CheckRun runWith(CheckOptions options, int jobs)
     CheckRun run;
     run.status = runChecks(options, [&](QByteArrayView lines) {
         // Every piece is whole lines.
-        QVERIFY(lines.endsWith('\n'));
+        [&] { QVERIFY(lines.endsWith('\n')); }();
         run.output += lines;
+        return true;
     });
     return run;
 }
