@@ -85,7 +85,11 @@ QString extraHelp()
         u'\n' +
         paragraph(
             u"A file that cannot be read or does not load is reported with the reason (and the "
-            u"section where loading stopped), and nothing else of it is checked. Each language's "
+            u"section where loading stopped), and nothing else of it is checked; so is a folder "
+            u"that cannot be read, and a *.sch link that leads nowhere or in a loop. Paths are "
+            u"printed with each byte that is not UTF-8, and each byte of a control character, as "
+            u"\\xHH. Files are loaded side by side only while their sizes together stay under "
+            u"64 MiB. Each language's "
             u"dictionary is looked for in /usr/share/hunspell and /usr/share/myspell, or in the "
             u"folders that the environment variable SCRIVANT_DICTIONARY_PATH lists (separated by "
             u"colons); a missing one turns spelling off for its language, with a note on the "
@@ -105,9 +109,11 @@ QString extraHelp()
     text += u"\nExit status:\n"_s;
     text += u"  0  nothing was found\n"_s
             u"  1  an error or a warning was reported\n"_s;
-    text += u"  2  "_s + wrapped(u"a file could not be read or loaded, an accepted-findings "
-                                 u"file has a line that accepts nothing, or the command line "
-                                 u"cannot be used",
+    text += u"  2  "_s + wrapped(u"a file or folder could not be read or loaded, an "
+                                 u"accepted-findings file has a line that accepts nothing or "
+                                 u"cannot be read (it is read up to 16 MiB), the command line "
+                                 u"cannot be used, or the output could not be written (said on "
+                                 u"the error stream)",
                                  5, 5)
                              .sliced(5);
     return text;

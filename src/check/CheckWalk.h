@@ -24,7 +24,8 @@ QByteArray toSystemBytes(QStringView path);
 
 // A path as it is printed: each byte that is not valid UTF-8, and each byte
 // of a control character, as \xHH (two upper-case hexadecimal digits), so
-// that a name prints as one line whatever it holds.
+// that a name prints as one line whatever it holds. Messages, which quote
+// titles and words, are shown so too.
 QString shownPath(QStringView path);
 
 struct SchemaWalkEntry

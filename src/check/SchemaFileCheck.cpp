@@ -2,6 +2,7 @@
 
 #include "check/CheckEntry.h"
 #include "check/CheckNames.h"
+#include "check/CheckWalk.h"
 #include "schema/DocumentLoadTarget.h"
 #include "schema/SchemaLoader.h"
 #include "schema/Windows1252.h"
@@ -240,7 +241,9 @@ QString problemText(const Problem &problem)
         text += languageInfo(*problem.language).name;
         text += u"] ";
     }
-    text += problem.message;
+    // A message quotes titles and words, which may hold line breaks: one
+    // problem is always one line.
+    text += shownPath(problem.message);
     text += u" [";
     text += problem.check;
     text += u']';

@@ -6,6 +6,7 @@
 #include "check/CheckCommand.h"
 #include "check/CheckEntry.h"
 #include "check/CheckNames.h"
+#include "check/CheckRun.h"
 #include "check/SchemaFileCheck.h"
 #include "check/SchemaPlaces.h"
 #include "markup/MarkerScanner.h"
@@ -23,6 +24,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <numeric>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -148,6 +153,8 @@ private slots:
     void schemaFilesInFolders();
     void manyFiles_data();
     void manyFiles();
+    void loadedBytes_data();
+    void loadedBytes();
 };
 
 void TestChecks::translation_data()
@@ -1365,6 +1372,69 @@ void TestChecks::manyFiles()
             QCOMPARE(actual[i], expected[i]);
         QCOMPARE(actual.size(), expected.size());
     }
+}
+
+void TestChecks::loadedBytes_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<QList<qint64>>("sizes"); // of the files, in order
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<qint64>("mostAtOnce"); // the most that may be loaded at once
+    QTest::addColumn<bool>("sideBySide");   // whether files must have been loaded at once
+
+    const QList<qint64> even(16, 10);
+    QTest::newRow("room for all") << qint64(1000) << even << 8 << qint64(160) << true;
+    QTest::newRow("room for three") << qint64(30) << even << 8 << qint64(30) << true;
+    QTest::newRow("room for one") << qint64(10) << even << 8 << qint64(10) << false;
+    QTest::newRow("room for less than one") << qint64(1) << even << 8 << qint64(10) << false;
+    // A file larger than the limit is loaded alone.
+    QTest::newRow("one larger than the limit")
+        << qint64(25) << QList<qint64>{10, 10, 100, 10, 10, 10} << 4 << qint64(100) << true;
+    QTest::newRow("one thread") << qint64(1000) << even << 1 << qint64(10) << false;
+}
+
+// Whatever the number of threads, the bytes of the files loaded at once
+// stay under the limit, and the files are reported in their order.
+void TestChecks::loadedBytes()
+{
+    QFETCH(qint64, limit);
+    QFETCH(QList<qint64>, sizes);
+    QFETCH(int, threads);
+    QFETCH(qint64, mostAtOnce);
+    QFETCH(bool, sideBySide);
+
+    LoadedBytesLimit loaded(limit);
+    std::atomic<qint64> now = 0;
+    std::atomic<qint64> most = 0;
+    std::atomic<int> running = 0;
+    std::atomic<int> mostRunning = 0;
+    QList<qsizetype> reported;
+    runInOrder(
+        sizes.size(), threads,
+        [&](qsizetype i) {
+            loaded.acquire(sizes[i]);
+            const qint64 held = now += sizes[i];
+            qint64 seen = most;
+            while (held > seen && !most.compare_exchange_weak(seen, held)) {
+            }
+            const int together = ++running;
+            int seenRunning = mostRunning;
+            while (together > seenRunning &&
+                   !mostRunning.compare_exchange_weak(seenRunning, together)) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            --running;
+            now -= sizes[i];
+            loaded.release(sizes[i]);
+        },
+        [&](qsizetype i) { reported.append(i); });
+
+    QList<qsizetype> order(sizes.size());
+    std::iota(order.begin(), order.end(), 0);
+    QCOMPARE(reported, order);
+    QVERIFY2(most <= mostAtOnce, qPrintable(QString::number(most)));
+    QCOMPARE(loaded.peak(), most.load());
+    QCOMPARE(mostRunning > 1, sideBySide);
 }
 
 QTEST_GUILESS_MAIN(TestChecks)
