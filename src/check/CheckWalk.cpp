@@ -101,9 +101,9 @@ class Walk
 public:
     explicit Walk(QList<SchemaWalkEntry> &found) : m_found(found) {}
 
-    // Walks the folder open as fd, shown as prefix (ending in "/", or empty
-    // for the current folder); gives back a descriptor of the same folder,
-    // or -1 when it could not be opened again.
+    // Walks the folder open as fd, at the path prefix (ending in "/", or
+    // empty for the current folder); gives back a descriptor of the same
+    // folder, or -1 when it could not be opened again.
     int walk(int fd, const QString &prefix)
     {
         struct stat self
@@ -129,11 +129,14 @@ public:
             }
             ::close(fd);
             const int back = walk(child, folder);
-            if (back < 0)
-                return -1;
-            fd = openFolder(back, "..", false);
+            // Back up by "..", or where the subfolder cannot be searched by
+            // the folder's own path.
+            fd = back < 0 ? -1 : openFolder(back, "..", false);
+            if (back >= 0)
+                ::close(back);
+            if (fd < 0)
+                fd = openFolderOfAnyPath(toSystemBytes(prefix));
             const int error = errno;
-            ::close(back);
             struct stat again
             {};
             if (fd < 0 || ::fstat(fd, &again) != 0 || again.st_dev != self.st_dev ||

@@ -68,12 +68,21 @@ short="The file has fewer than three lines. [load-error]"
 
 case "$case" in
 unreadable-folder)
-    mkdir -p tree/open tree/shut
+    # A folder that cannot be opened, one that can be listed but not
+    # searched (whether it has accepted findings cannot be known either),
+    # and the folder after them, which is still walked.
+    mkdir -p tree/open tree/shut tree/unsearchable tree/zlast
     cp "$clean" tree/open/a.sch
     broken tree/shut/b.sch
+    broken tree/unsearchable/c.sch
+    broken tree/zlast/d.sch
     chmod 000 tree/shut
+    chmod 644 tree/unsearchable
     run as_reader ./scrivant-check tree
-    expect 2 "tree/shut/:1:1: error: Could not read tree/shut/: Permission denied. [read-error]"
+    expect 2 "tree/shut/:1:1: error: Could not read tree/shut/: Permission denied. [read-error]
+tree/unsearchable/.scrivant-accepted:1:1: error: Could not read tree/unsearchable/.scrivant-accepted: Permission denied. [accepted-file]
+tree/unsearchable/c.sch:1:1: error: Could not read tree/unsearchable/c.sch: Permission denied. [read-error]
+tree/zlast/d.sch:1:1: error: $short"
     ;;
 unreadable-top)
     mkdir shut
