@@ -161,14 +161,13 @@ qsizetype joinedLineEndsBefore(QStringView section, qsizetype offset)
     return count;
 }
 
-// Whether the text from at on holds nothing but line ends.
-bool onlyLineEnds(QStringView text, qsizetype at, QStringView lineEnd)
+// Where the line ends that follow one another from at on end: the end of
+// the text when nothing but line ends follows at.
+qsizetype lineEndsRunEnd(QStringView text, qsizetype at, QStringView lineEnd)
 {
-    for (; at < text.size(); at += lineEnd.size()) {
-        if (text.sliced(at).first(std::min(text.size() - at, lineEnd.size())) != lineEnd)
-            return false;
-    }
-    return true;
+    while (at + lineEnd.size() <= text.size() && text.sliced(at, lineEnd.size()) == lineEnd)
+        at += lineEnd.size();
+    return at;
 }
 
 Gathered gather(QStringView fileText)
@@ -200,15 +199,19 @@ Gathered gather(QStringView fileText)
     // The lines of each section, for a file of LF line ends: joined with
     // CR LF once they are all gathered.
     QList<QList<QStringView>> lines;
+    qsizetype emptyRunEnd = 0; // where the run of empty lines last looked at ends
     for (qsizetype line = HeaderLineCount; at < fileText.size(); ++line) {
         const qsizetype end = endOf(at);
         const QStringView text = fileText.sliced(at, end - at);
-        // Empty lines after the last section belong to none.
-        if (text.isEmpty() && !result.sections.isEmpty() &&
-            onlyLineEnds(fileText, at, lineEndText)) {
-            result.ignoredLinesStart = at;
-            result.ignoredEmptyLines = (fileText.size() - at) / lineEndText.size();
-            break;
+        // Empty lines after the last section belong to none. The lines of a
+        // run of empty lines are looked at once, not once for each.
+        if (text.isEmpty() && !result.sections.isEmpty() && at >= emptyRunEnd) {
+            emptyRunEnd = lineEndsRunEnd(fileText, at, lineEndText);
+            if (emptyRunEnd == fileText.size()) {
+                result.ignoredLinesStart = at;
+                result.ignoredEmptyLines = (fileText.size() - at) / lineEndText.size();
+                break;
+            }
         }
         if (text.startsWith(SectionKeyPrefix)) {
             if (result.sections.size() == qsizetype(LanguageCount)) {

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <cerrno>
 #include <clocale>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdio>
 #include <optional>
 
@@ -10,6 +13,16 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
+#ifdef __GLIBC__
+    // The buffers of a large file (its bytes, its text, its bodies) are given
+    // back to the system once it is checked. Left to itself, glibc raises the
+    // size from which it does so after the first large buffer is freed, and
+    // then keeps such buffers in each thread's arena: with a thread per core,
+    // files checked one after the other would still hold a file's memory in
+    // every thread.
+    constexpr int LargeBuffer = 4 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, LargeBuffer);
+#endif
     QCoreApplication::setApplicationName(u"scrivant-check"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(SCRIVANT_VERSION));
     // Checking needs no application object, and starts sooner without one:

@@ -244,6 +244,12 @@ void TestBadFiles::load_data()
     const QList<QByteArray> longBody = {longLine, {}, {}, {}};
     QTest::newRow("body line of 10 MB")
         << withBodies(longBody) << false << 4 << withBodiesLoaded(longBody) << true << QString();
+    // Each run of empty lines is looked at once for whether it ends the file.
+    const QByteArray emptyLines = QByteArray("\r\n").repeated(TenMegabytes / 2);
+    const QList<QByteArray> emptyLinesBody = {emptyLines + "end", {}, {}, emptyLines + "fine"};
+    QTest::newRow("10 MB of empty lines in two bodies")
+        << withBodies(emptyLinesBody) << false << 4 << withBodiesLoaded(emptyLinesBody) << true
+        << QString();
 }
 
 void TestBadFiles::load()
