@@ -403,7 +403,8 @@ std::optional<QString> readFileOfAnyPath(QStringView path, qint64 limit, QByteAr
     QByteArray name = system;
     if (system.size() >= PATH_MAX) {
         const qsizetype slash = system.lastIndexOf('/');
-        folder = openFolderOfAnyPath(system.first(std::max<qsizetype>(slash, 0)));
+        folder = openFolderOfAnyPath(slash == 0 ? QByteArray("/")
+                                                : system.first(std::max<qsizetype>(slash, 0)));
         if (folder < 0)
             return qt_error_string(errno);
         name = system.sliced(slash + 1);
