@@ -91,11 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(*problem.offset >= 0 && *problem.length >= 0 &&
                    *problem.offset + *problem.length <= field.size());
         // The finding's first character is the file's character there; in a
-        // file of LF line ends, a CR that loading added stands before its LF.
+        // file of LF line ends, a CR that loading added before an LF stands
+        // where the LF does.
         if (*problem.offset < field.size()) {
             const QChar c = field[*problem.offset];
             FUZZ_CHECK(at < text.size());
-            if (load.lineEnds == LineEnds::LineFeed && c == u'\r')
+            const bool added = load.lineEnds == LineEnds::LineFeed && c == u'\r' &&
+                               *problem.offset + 1 < field.size() &&
+                               field[*problem.offset + 1] == u'\n';
+            if (added)
                 FUZZ_CHECK(text[at] == u'\n');
             else
                 FUZZ_CHECK(text[at] == c);
