@@ -42,7 +42,12 @@ void runInOrder(qsizetype count, int threads, const std::function<void(qsizetype
             report(i);
         }
     };
-    if (threads <= 1 || count <= 1) {
+    // Items are taken a few at a time: few enough that the results flow in
+    // order, enough that the threads rarely meet. No more threads than there
+    // are turns: a few items are done here alone.
+    constexpr qsizetype ItemsPerTurn = 16;
+    threads = int(std::min<qsizetype>(threads, (count + ItemsPerTurn - 1) / ItemsPerTurn));
+    if (threads <= 1) {
         oneByOne();
         return;
     }
@@ -56,18 +61,21 @@ void runInOrder(qsizetype count, int threads, const std::function<void(qsizetype
     std::atomic<qsizetype> next = 0;
     const auto run = [&] {
         for (;;) {
-            const qsizetype i = next.fetch_add(1);
-            if (i >= count)
+            const qsizetype first = next.fetch_add(ItemsPerTurn);
+            if (first >= count)
                 return;
-            work(i);
-            bool wake = false;
-            {
-                const std::lock_guard lock(mutex);
-                done[std::size_t(i)] = 1;
-                wake = awaited == i;
+            const qsizetype last = std::min(first + ItemsPerTurn, count);
+            for (qsizetype i = first; i < last; ++i) {
+                work(i);
+                bool wake = false;
+                {
+                    const std::lock_guard lock(mutex);
+                    done[std::size_t(i)] = 1;
+                    wake = awaited == i;
+                }
+                if (wake)
+                    finished.notify_one();
             }
-            if (wake)
-                finished.notify_one();
         }
     };
     std::vector<std::thread> workers;

@@ -33,9 +33,9 @@ private:
     std::condition_variable m_released;
 };
 
-// Runs work(i) for every i from 0 to count - 1 on up to threads threads (1:
-// here, one after the other), and calls report(i) here, in the order of i,
-// as soon as work(i) and every work before it have returned. work keeps its
-// own result; report may free it.
+// Runs work(i) for every i from 0 to count - 1 on up to threads threads (1,
+// or a few items: here, one after the other), each taking 16 items a turn, and calls report(i)
+// here, in the order of i, as soon as work(i) and every work before it have returned. work keeps
+// its own result; report may free it.
 void runInOrder(qsizetype count, int threads, const std::function<void(qsizetype)> &work,
                 const std::function<void(qsizetype)> &report);

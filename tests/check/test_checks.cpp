@@ -1382,14 +1382,17 @@ void TestChecks::loadedBytes_data()
     QTest::addColumn<qint64>("mostAtOnce"); // the most that may be loaded at once
     QTest::addColumn<bool>("sideBySide");   // whether files must have been loaded at once
 
-    const QList<qint64> even(16, 10);
-    QTest::newRow("room for all") << qint64(1000) << even << 8 << qint64(160) << true;
+    // Threads take 16 files a turn: four turns for four threads at once.
+    const QList<qint64> even(64, 10);
+    QTest::newRow("room for all") << qint64(1000) << even << 8 << qint64(640) << true;
     QTest::newRow("room for three") << qint64(30) << even << 8 << qint64(30) << true;
     QTest::newRow("room for one") << qint64(10) << even << 8 << qint64(10) << false;
     QTest::newRow("room for less than one") << qint64(1) << even << 8 << qint64(10) << false;
     // A file larger than the limit is loaded alone.
+    QList<qint64> oneLarge(40, 10);
+    oneLarge[20] = 100;
     QTest::newRow("one larger than the limit")
-        << qint64(25) << QList<qint64>{10, 10, 100, 10, 10, 10} << 4 << qint64(100) << true;
+        << qint64(25) << oneLarge << 4 << qint64(100) << true;
     QTest::newRow("one thread") << qint64(1000) << even << 1 << qint64(10) << false;
 }
 
