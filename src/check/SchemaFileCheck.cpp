@@ -31,15 +31,21 @@ Problem wholeFile(const QString &shownPath, FilePosition position, QStringView c
 
 // Where the characters of a title or a body stand in the file: its lines
 // are the file's lines from where it begins. A file of LF line ends loads
-// with CR LF, which stand at the ends of lines and so move no column.
+// with a CR before each LF, at the end of its line: it moves no other
+// character, and stands where its LF does, as the LF itself does.
 class FieldPlace
 {
 public:
-    FieldPlace(FilePosition start, QStringView text) : m_start(start), m_lines(text) {}
+    FieldPlace(FilePosition start, QStringView text, LineEnds lineEnds)
+        : m_start(start), m_text(text), m_lines(text), m_lineFeeds(lineEnds == LineEnds::LineFeed)
+    {}
 
     FilePosition position(qsizetype offset) const
     {
-        const FilePosition within = m_lines.position(offset);
+        FilePosition within = m_lines.position(offset);
+        if (m_lineFeeds && offset > 0 && offset < m_text.size() && m_text[offset] == u'\n' &&
+            m_text[offset - 1] == u'\r')
+            --within.column;
         if (within.line == 1)
             return {m_start.line, m_start.column + within.column - 1};
         return {m_start.line + within.line - 1, within.column};
@@ -47,7 +53,9 @@ public:
 
 private:
     FilePosition m_start;
+    QStringView m_text;
     LineIndex m_lines;
+    bool m_lineFeeds;
 };
 
 void sortByPlace(QList<Problem> &problems)
@@ -191,7 +199,7 @@ QList<Problem> checkSchemaText(QStringView fileText, const QString &shownPath,
             const SectionPlace &place = result.places.at(language);
             const LanguageEntry &entry = document.entry(finding.language);
             field.emplace(lines.position(title ? *place.title : *place.body),
-                          title ? entry.title : entry.body);
+                          title ? entry.title : entry.body, result.lineEnds);
         }
         problems.append({shownPath, finding.language, finding.field,
                          field->position(finding.offset), finding.offset, finding.length,
