@@ -28,7 +28,8 @@ skip() {
 as_reader() {
     if [ "$(id -u)" = 0 ]; then
         command -v setpriv >/dev/null || skip "running as root without setpriv to become nobody"
-        setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"
+        id nobody >/dev/null 2>&1 || skip "running as root without a user nobody to become"
+        setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups -- "$@"
     else
         "$@"
     fi
