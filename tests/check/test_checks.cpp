@@ -155,6 +155,8 @@ private slots:
     void manyFiles();
     void loadedBytes_data();
     void loadedBytes();
+    void systemNames_data();
+    void systemNames();
 };
 
 void TestChecks::translation_data()
@@ -1438,6 +1440,48 @@ void TestChecks::loadedBytes()
     QVERIFY2(most <= mostAtOnce, qPrintable(QString::number(most)));
     QCOMPARE(loaded.peak(), most.load());
     QCOMPARE(mostRunning > 1, sideBySide);
+}
+
+void TestChecks::systemNames_data()
+{
+    QTest::addColumn<QByteArray>("name"); // as the system gives it
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("ASCII") << QByteArray("intro.sch") << u"intro.sch"_s;
+    QTest::newRow("UTF-8") << QByteArray("\xC3\xA9t\xC3\xA9.sch") << u"\u00e9t\u00e9.sch"_s;
+    QTest::newRow("four bytes of UTF-8")
+        << QByteArray("\xF0\x9F\x8F\xB0.sch") << u"\U0001F3F0.sch"_s;
+    QTest::newRow("Latin-1") << QByteArray("caf\xE9.sch") << u"caf\\xE9.sch"_s;
+    QTest::newRow("a cut sequence at the end") << QByteArray("a\xC3") << u"a\\xC3"_s;
+    QTest::newRow("a lone continuation byte") << QByteArray("a\x80"
+                                                            "b")
+                                              << u"a\\x80b"_s;
+    QTest::newRow("an overlong slash") << QByteArray("a\xC0\xAF"
+                                                     "b")
+                                       << u"a\\xC0\\xAFb"_s;
+    QTest::newRow("a surrogate in UTF-8")
+        << QByteArray("\xED\xA0\x80.sch") << u"\\xED\\xA0\\x80.sch"_s;
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << u"\\xF4\\x90\\x80\\x80"_s;
+    QTest::newRow("line feed and tab")
+        << QByteArray("new\nline\t.sch") << u"new\\x0Aline\\x09.sch"_s;
+    QTest::newRow("DEL and a C1 control")
+        << QByteArray("a\x7F\xC2\x85.sch") << u"a\\x7F\\xC2\\x85.sch"_s;
+    QTest::newRow("the bytes of an escape stand for themselves")
+        << QByteArray("\xED\xB3\xA9") << u"\\xED\\xB3\\xA9"_s;
+}
+
+// A name comes back to its own bytes, and prints on one line with each byte
+// that is not UTF-8, and each byte of a control character, as \xHH.
+void TestChecks::systemNames()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+
+    const QString path = fromSystemBytes(name);
+    QCOMPARE(toSystemBytes(path), name);
+    QCOMPARE(shownPath(path), shown);
+    // Folders and names joined as paths keep their bytes too.
+    QCOMPARE(toSystemBytes(u"folder/"_s + path + u'/' + path), "folder/" + name + '/' + name);
 }
 
 QTEST_GUILESS_MAIN(TestChecks)
