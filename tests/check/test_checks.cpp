@@ -1414,11 +1414,12 @@ void TestChecks::loadedBytes()
     std::atomic<int> running = 0;
     std::atomic<int> mostRunning = 0;
     QList<qsizetype> reported;
+    // The threads read the sizes only: at() never detaches the shared list.
     runInOrder(
         sizes.size(), threads,
         [&](qsizetype i) {
-            loaded.acquire(sizes[i]);
-            const qint64 held = now += sizes[i];
+            loaded.acquire(sizes.at(i));
+            const qint64 held = now += sizes.at(i);
             qint64 seen = most;
             while (held > seen && !most.compare_exchange_weak(seen, held)) {
             }
@@ -1429,8 +1430,8 @@ void TestChecks::loadedBytes()
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             --running;
-            now -= sizes[i];
-            loaded.release(sizes[i]);
+            now -= sizes.at(i);
+            loaded.release(sizes.at(i));
         },
         [&](qsizetype i) { reported.append(i); });
 
