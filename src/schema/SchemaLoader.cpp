@@ -425,6 +425,7 @@ LoadResult loadSchemaText(QStringView fileText, const QStringList &fontList)
                        (gathered.joined.isEmpty() ? 0 : joinedLineEndsBefore(section, offset));
             };
             place.start = start;
+            place.end = inFile(section.size());
             if (place.title)
                 place.title = inFile(*place.title);
             if (place.body)
@@ -434,6 +435,7 @@ LoadResult loadSchemaText(QStringView fileText, const QStringList &fontList)
             missing.fault = SectionFault::Missing;
             result.sections.append(missing);
             place.start = fileText.size();
+            place.end = place.start;
         }
         result.places.append(place);
         const SectionResult &section = result.sections.constLast();

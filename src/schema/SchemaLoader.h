@@ -64,6 +64,9 @@ bool readsAsTitleMarker(QStringView text);
 struct SectionPlace
 {
     qsizetype start = 0; // the section key; the end of the text for a missing section
+    // The end of the section's last line, before its line end; start for a
+    // missing section.
+    qsizetype end = 0;
     // The first character of the title, or for an empty title where the body
     // begins; nothing for a section that stopped before its body.
     std::optional<qsizetype> title;

@@ -650,6 +650,7 @@ void TestChecks::places()
             written.body.replace(u"\r\n"_s, lineEnd);
             QVERIFY(text.sliced(place.start).startsWith(info.sectionKey));
             QVERIFY(text.sliced(0, place.start).endsWith(lineEnd));
+            QVERIFY(text.sliced(place.end).startsWith(lineEnd));
             QVERIFY(place.body && place.title);
             QCOMPARE(text.sliced(*place.body, written.body.size()), written.body);
             // The body is followed by what ends its section.
