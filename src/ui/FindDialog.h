@@ -19,7 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class RichTextBox;
+class EditingBox;
 class TabControl;
 
 class FindDialog : public QDialog
@@ -29,7 +29,7 @@ class FindDialog : public QDialog
 public:
     // The boxes are the window's, by language; the dialog only reads and
     // writes them.
-    FindDialog(TabControl *tabMain, const std::array<RichTextBox *, LanguageCount> &bodies,
+    FindDialog(TabControl *tabMain, const std::array<EditingBox *, LanguageCount> &bodies,
                const std::array<QLineEdit *, LanguageCount> &titles, QWidget *parent);
     ~FindDialog() override;
 
@@ -86,7 +86,7 @@ private:
     void setStatus(const QString &text);
 
     TabControl *m_tabMain;
-    std::array<RichTextBox *, LanguageCount> m_bodies;
+    std::array<EditingBox *, LanguageCount> m_bodies;
     std::array<QLineEdit *, LanguageCount> m_titles;
     // The title or editing box the user or the dialog last worked in.
     QPointer<QWidget> m_last;

@@ -6,13 +6,14 @@
 #include "schema/SchemaFile.h"
 #include "schema/SchemaLoader.h"
 #include "spelling/Spelling.h"
+#include "ui/EditingBox.h"
 #include "ui/FindDialog.h"
 #include "ui/FlagButton.h"
 #include "ui/MarkupHighlighter.h"
+#include "ui/PreviewBox.h"
 #include "ui/PreviewRefresh.h"
 #include "ui/ProblemsDialog.h"
 #include "ui/RecoveryKeeper.h"
-#include "ui/RichTextBox.h"
 #include "ui/SchemaDrop.h"
 #include "ui/TabControl.h"
 #include "ui/Twips.h"
@@ -124,9 +125,14 @@ QWidget *makeControl(const ControlLayout &control, Language language, QWidget *p
     case ControlKind::TabControl:
         made = new TabControl(TabRows, twipsRect(parent, 0, 0, 0, TabRowHeight).height(), parent);
         break;
-    case ControlKind::RichTextBox:
-        made = new RichTextBox(arrayIndex(control.index, language), parent);
+    case ControlKind::RichTextBox: {
+        const int index = arrayIndex(control.index, language);
+        if (index < int(LanguageCount))
+            made = new EditingBox(index, parent);
+        else
+            made = new PreviewBox(index, parent);
         break;
+    }
     }
     made->setObjectName(objectNameOf(control, language));
     made->setGeometry(geometry);
@@ -248,9 +254,7 @@ QRect frmMain::placeOnPage(QWidget *page, int left, int top, int width, int heig
 FindDialog *frmMain::findDialog()
 {
     if (!m_find) {
-        std::array<RichTextBox *, LanguageCount> editingBoxes{};
-        std::copy_n(rtbText.cbegin(), LanguageCount, editingBoxes.begin());
-        m_find = new FindDialog(tabMain, editingBoxes, txtTitle, this);
+        m_find = new FindDialog(tabMain, m_editingBoxes, txtTitle, this);
     }
     return m_find;
 }
@@ -295,8 +299,9 @@ void frmMain::createControls()
                 return placeOnPage(parent, twips.left, twips.top, twips.width, twips.height);
             });
         const int index = previewBoxIndex(info.language);
-        rtbText[std::size_t(index)] =
-            madeControl<RichTextBox>(page, objectNameAt(u"rtbText", index));
+        m_previewBoxes[std::size_t(indexOf(info.language))] =
+            madeControl<PreviewBox>(page, objectNameAt(u"rtbText", index));
+        rtbText[std::size_t(index)] = m_previewBoxes[std::size_t(indexOf(info.language))];
     }
     tabMain->setCurrentIndex(indexOf(Language::English));
 }
@@ -331,8 +336,9 @@ void frmMain::createPage(Language language)
     txtTitle[at] = madeControl<QLineEdit>(page, objectNameAt(u"txtTitle", i));
 
     const int index = editingBoxIndex(language);
-    auto *box = madeControl<RichTextBox>(page, objectNameAt(u"rtbText", index));
+    auto *box = madeControl<EditingBox>(page, objectNameAt(u"rtbText", index));
     rtbText[std::size_t(index)] = box;
+    m_editingBoxes[at] = box;
     m_highlighters[at] = new MarkupHighlighter(box->document());
     box->viewport()->installEventFilter(this);
 }
@@ -411,11 +417,7 @@ void frmMain::connectHandlers()
         });
         connect(txtTitle[at], &QLineEdit::textChanged, m_entryMarks, qOverload<>(&QTimer::start));
     }
-    std::array<RichTextBox *, LanguageCount> editingBoxes{};
-    std::array<RichTextBox *, LanguageCount> previewBoxes{};
-    std::copy_n(rtbText.cbegin(), LanguageCount, editingBoxes.begin());
-    std::copy_n(rtbText.cbegin() + PreviewBoxOffset, LanguageCount, previewBoxes.begin());
-    m_previews = new PreviewFollower(editingBoxes, previewBoxes, this);
+    m_previews = new PreviewFollower(m_editingBoxes, m_previewBoxes, this);
     // The descriptions, like the checks, are told anew once typing pauses:
     // each reads every line of its box. Assistive technology that asks for
     // one before then gets it current.
@@ -426,19 +428,23 @@ void frmMain::connectHandlers()
         for (int i = 0; i < int(LanguageCount); ++i)
             describeFaults(i);
     });
-    for (int i = 0; i < int(LanguageCount); ++i)
-        rtbText[std::size_t(i)]->installEventFilter(this);
-    for (RichTextBox *box : rtbText) {
+    for (EditingBox *box : m_editingBoxes)
+        box->installEventFilter(this);
+    const auto connectBox = [this](auto *box) {
+        using Box = std::remove_pointer_t<decltype(box)>;
         // The handler must change the code before the box looks at it again.
-        connect(box, &RichTextBox::KeyPress, this, &frmMain::rtbText_KeyPress,
-                Qt::DirectConnection);
-        connect(box, &RichTextBox::Change, this, &frmMain::rtbText_Change);
-        connect(box, &RichTextBox::zoomWheel, this, &frmMain::zoomPage);
-        connect(box, &RichTextBox::contextMenuOpening, this, &frmMain::rtbText_ContextMenu,
+        connect(box, &Box::KeyPress, this, &frmMain::rtbText_KeyPress, Qt::DirectConnection);
+        connect(box, &Box::Change, this, &frmMain::rtbText_Change);
+        connect(box, &Box::zoomWheel, this, &frmMain::zoomPage);
+        connect(box, &Box::contextMenuOpening, this, &frmMain::rtbText_ContextMenu,
                 Qt::DirectConnection);
         // Typing a tab into marked-up text has no use; Tab walks the controls.
         box->setTabChangesFocus(true);
-    }
+    };
+    for (EditingBox *box : m_editingBoxes)
+        connectBox(box);
+    for (PreviewBox *box : m_previewBoxes)
+        connectBox(box);
     connect(cboFont, &QComboBox::currentTextChanged, this, [this] {
         noteFont();
         updateModified();
@@ -514,6 +520,9 @@ void frmMain::Load(const QString &SchemaName, const QString &filename)
         return;
     }
     m_currentFile = QFileInfo(path).canonicalFilePath();
+    // A loaded document starts afresh: undo cannot bring back what it replaced.
+    for (EditingBox *box : m_editingBoxes)
+        box->startHistory();
     markUnchanged();
 }
 
@@ -615,7 +624,7 @@ void frmMain::zoomPage(int steps)
     for (RichTextBox *box : {rtbText[language], rtbText[language + PreviewBoxOffset]}) {
         QFont zoomed = font();
         zoomed.setPointSizeF(font().pointSizeF() + zoom);
-        box->setFont(zoomed);
+        box->widget()->setFont(zoomed);
     }
 }
 
@@ -675,7 +684,7 @@ std::array<QLineEdit *, 3> frmMain::colourBoxes(Language language) const
 void frmMain::applyEdit(int Index, const MarkupEdit &edit)
 {
     RichTextBox *box = rtbText[std::size_t(Index)];
-    box->setText(edit.applyTo(box->Text()));
+    box->applyEdit(edit);
     box->SetFocus();
     box->setSelStart(edit.caret);
 }
@@ -683,8 +692,10 @@ void frmMain::applyEdit(int Index, const MarkupEdit &edit)
 void frmMain::cmdCopy_Click(int Index)
 {
     const RichTextBox *source = rtbText[std::size_t(Index)];
-    for (Language target : copyTargets(languageAt(Index)))
-        rtbText[std::size_t(editingBoxIndex(target))]->setText(source->Text());
+    for (Language target : copyTargets(languageAt(Index))) {
+        RichTextBox *box = rtbText[std::size_t(editingBoxIndex(target))];
+        box->applyEdit(copyEdit(box->Text(), source->Text(), box->SelStart()));
+    }
 }
 
 void frmMain::rtbText_KeyPress(int Index, int &code)
@@ -692,10 +703,7 @@ void frmMain::rtbText_KeyPress(int Index, int &code)
     if (code != EnterKeyCode)
         return;
     RichTextBox *box = rtbText[std::size_t(Index)];
-    const QString text = box->Text();
-    const MarkupEdit edit = enterKey(text, box->SelStart());
-    box->setText(edit.applyTo(text));
-    box->setSelStart(edit.caret);
+    box->applyEdit(enterKey(box->Text(), box->SelStart()));
     code = 0;
 }
 
@@ -825,7 +833,7 @@ void frmMain::loadDictionaries()
 void frmMain::useDictionary(Language language, std::shared_ptr<const LanguageDictionary> dictionary)
 {
     const int index = editingBoxIndex(language);
-    RichTextBox *box = rtbText[std::size_t(index)];
+    EditingBox *box = m_editingBoxes[std::size_t(index)];
     ++m_dictionariesArrived;
     if (dictionary && !dictionary->isAvailable())
         box->setToolTip(box->toolTip() + u'\n' + dictionary->note());
@@ -881,7 +889,7 @@ void frmMain::goToFinding(const Finding &finding)
         title->setSelection(int(finding.offset), int(finding.length));
         return;
     }
-    RichTextBox *box = rtbText[std::size_t(editingBoxIndex(finding.language))];
+    EditingBox *box = m_editingBoxes[std::size_t(editingBoxIndex(finding.language))];
     box->setFocus(Qt::OtherFocusReason);
     box->setSelStart(finding.offset);
     box->setSelLength(finding.length);
@@ -961,7 +969,7 @@ void frmMain::describeFaults(int Index)
     // A screen reader tells of an editing box its tool tip and, under it,
     // each marker that the box underlines as an error and why. Without any,
     // the description is left empty and the tool tip stands for it.
-    RichTextBox *box = rtbText[at];
+    EditingBox *box = m_editingBoxes[at];
     const QStringList faults = m_highlighters[at]->faults();
     const QString description =
         faults.isEmpty() ? QString() : (QStringList{box->toolTip()} + faults).join(u'\n');
@@ -993,9 +1001,9 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
 
     // Assistive technology is about to read an editing box's description.
     if (event->type() == descriptionWantedEvent()) {
-        const auto box = std::find(rtbText.cbegin(), rtbText.cbegin() + LanguageCount, watched);
-        if (box != rtbText.cbegin() + LanguageCount)
-            describeFaults(int(box - rtbText.cbegin()));
+        const auto box = std::find(m_editingBoxes.cbegin(), m_editingBoxes.cend(), watched);
+        if (box != m_editingBoxes.cend())
+            describeFaults(int(box - m_editingBoxes.cbegin()));
         return QWidget::eventFilter(watched, event);
     }
 
@@ -1003,7 +1011,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     // rather than showing its own tool tip.
     if (event->type() == QEvent::ToolTip) {
         for (int i = 0; i < int(LanguageCount); ++i) {
-            RichTextBox *box = rtbText[std::size_t(i)];
+            EditingBox *box = m_editingBoxes[std::size_t(i)];
             if (watched != box->viewport())
                 continue;
             const auto *help = static_cast<QHelpEvent *>(event);
@@ -1080,6 +1088,7 @@ void frmMain::restoreDocument(const SchemaDocument &document)
         const LanguageEntry &entry = document.entry(info.language);
         txtTitle[std::size_t(indexOf(info.language))]->setText(entry.title);
         rtbText[std::size_t(editingBoxIndex(info.language))]->setText(entry.body);
+        m_editingBoxes[std::size_t(indexOf(info.language))]->startHistory();
     }
     updateModified();
 }

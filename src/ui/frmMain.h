@@ -29,6 +29,8 @@ class PreviewFollower;
 class QPushButton;
 class QTimer;
 class RecoveryKeeper;
+class EditingBox;
+class PreviewBox;
 class RichTextBox;
 class TabControl;
 class WindowServices;
@@ -191,6 +193,9 @@ private:
     std::array<QLabel *, LanguageCount> Label3{};
     std::array<QLineEdit *, LanguageCount> txtTitle{};
     std::array<RichTextBox *, 2 * LanguageCount> rtbText{};
+    // The same boxes by kind: rtbText(i) and rtbText(i + 4) of language i.
+    std::array<EditingBox *, LanguageCount> m_editingBoxes{};
+    std::array<PreviewBox *, LanguageCount> m_previewBoxes{};
 
     std::array<MarkupHighlighter *, LanguageCount> m_highlighters{};
     std::array<LanguageFlags, LanguageCount> m_flags{};

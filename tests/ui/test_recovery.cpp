@@ -9,8 +9,9 @@
 #include "RecoveryFixture.h"
 #include "schema/RecoveryCopy.h"
 #include "schema/RecoverySlot.h"
+#include "ui/EditingBox.h"
+#include "ui/PreviewBox.h"
 #include "ui/RecoveryKeeper.h"
-#include "ui/RichTextBox.h"
 #include "ui/WindowServices.h"
 #include "ui/frmMain.h"
 
@@ -128,7 +129,7 @@ SchemaDocument shownBy(const frmMain &window)
     for (int i = 0; i < int(LanguageCount); ++i) {
         document.entries[std::size_t(i)] = {
             window.findChild<QLineEdit *>(u"txtTitle_%1"_s.arg(i))->text(),
-            window.findChild<RichTextBox *>(u"rtbText_%1"_s.arg(i))->Text()};
+            window.findChild<EditingBox *>(u"rtbText_%1"_s.arg(i))->Text()};
     }
     return document;
 }
@@ -279,6 +280,12 @@ void TestRecovery::killedWindowIsOffered()
     if (restored) {
         compareDocuments(shownBy(window), work);
         QVERIFY(window.isWindowModified());
+        // Undo right after the restore brings back nothing it replaced.
+        for (int i = 0; i < 4; ++i) {
+            auto *body = window.findChild<EditingBox *>(u"rtbText_%1"_s.arg(i));
+            QTest::keyClick(body, Qt::Key_Z, Qt::ControlModifier);
+        }
+        compareDocuments(shownBy(window), work);
         // The window's own copy holds the restored work from the start.
         QCOMPARE(copies().size(), 1);
         compareDocuments(readCopy(copies().first()).value_or(RecoveryCopy()).document, work);
@@ -504,7 +511,7 @@ void TestRecovery::failedWriteIsSilent()
     frmMain window(&services);
     window.show();
     QSignalSpy written(keeperOf(window), &RecoveryKeeper::writeFinished);
-    auto *box = window.findChild<RichTextBox *>(u"rtbText_0"_s);
+    auto *box = window.findChild<EditingBox *>(u"rtbText_0"_s);
     QTest::keyClicks(box, u"Hallo"_s);
     QVERIFY(written.wait(ChildTimeoutMs));
     QCOMPARE(written.takeFirst().at(0).toBool(), false);
@@ -528,7 +535,7 @@ void TestRecovery::typingOnIsWritten()
     frmMain window(&services);
     window.show();
     QSignalSpy written(keeperOf(window), &RecoveryKeeper::writeFinished);
-    auto *box = window.findChild<RichTextBox *>(u"rtbText_1"_s);
+    auto *box = window.findChild<EditingBox *>(u"rtbText_1"_s);
 
     // Never pausing for as long as the keeper waits for a pause.
     QElapsedTimer typing;
