@@ -147,7 +147,7 @@ QString fieldKind(Field field)
 
 } // namespace
 
-QString shownPath(const QString &path)
+QString messagePath(const QString &path)
 {
     const QString slashed = QDir::fromNativeSeparators(path);
     QString shown;
@@ -163,7 +163,7 @@ QString shownPath(const QString &path)
 
 QString saveFailureDetail(const QString &path, const QString &reason)
 {
-    return u"Could not write "_s + shownPath(path) + u": "_s + reason + u'.';
+    return u"Could not write "_s + messagePath(path) + u": "_s + reason + u'.';
 }
 
 QString schemaNameOf(const QString &nameBoxText)

@@ -41,7 +41,7 @@ inline constexpr QStringView SaveFailedMessage = u"An error occured";
 
 // A path as a message shows it: in the platform's separators, with no
 // separator doubled where a folder ending in one meets the name.
-QString shownPath(const QString &path);
+QString messagePath(const QString &path);
 
 // The file of a schema: folder, the platform's separator, name, ".sch". The
 // folder is used unchanged, so one ending in a separator gives two in a row.

@@ -49,7 +49,7 @@ QStringView from(QStringView text, qsizetype offset)
 // The texts of the details, each in one place.
 QString readFailure(const QString &path, const QString &reason)
 {
-    return u"Could not read "_s + shownPath(path) + u": "_s + reason + u'.';
+    return u"Could not read "_s + messagePath(path) + u": "_s + reason + u'.';
 }
 constexpr QStringView FewerThanThreeLines = u"The file has fewer than three lines.";
 QString strayLine(qsizetype line)

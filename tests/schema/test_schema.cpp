@@ -387,7 +387,7 @@ void TestSchema::pathsAreShownClean()
 {
     QFETCH(QString, path);
     QFETCH(QString, shown);
-    QCOMPARE(shownPath(path), shown);
+    QCOMPARE(messagePath(path), shown);
 }
 
 void TestSchema::codePageMatchesQtsConverter()
