@@ -2,6 +2,7 @@
 
 #include "markup/Markers.h"
 #include "schema/RegularFile.h"
+#include "schema/SchemaFile.h"
 #include "schema/Windows1252.h"
 
 #include <QDir>
@@ -48,7 +49,7 @@ QStringView from(QStringView text, qsizetype offset)
 // The texts of the details, each in one place.
 QString readFailure(const QString &path, const QString &reason)
 {
-    return u"Could not read "_s + QDir::toNativeSeparators(path) + u": "_s + reason + u'.';
+    return u"Could not read "_s + messagePath(path) + u": "_s + reason + u'.';
 }
 constexpr QStringView FewerThanThreeLines = u"The file has fewer than three lines.";
 QString strayLine(qsizetype line)

@@ -88,6 +88,18 @@ bool WindowServices::askReplace(QWidget *parent, const QString &schemaName)
     return box.exec() == QMessageBox::Yes;
 }
 
+bool WindowServices::askCopy(QWidget *parent, const QString &question)
+{
+    QMessageBox box(QMessageBox::NoIcon, MessageTitle.toString(), question, QMessageBox::NoButton,
+                    parent);
+    QPushButton *replace = box.addButton(u"Replace"_s, QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == replace;
+}
+
 RestoreAnswer WindowServices::askRestore(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, MessageTitle.toString(), text, QMessageBox::NoButton,

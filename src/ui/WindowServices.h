@@ -54,6 +54,10 @@ public:
     // Yes. No is the default.
     virtual bool askReplace(QWidget *parent, const QString &schemaName);
 
+    // Asks question, whether copying a text may replace the texts it names;
+    // true for Replace. Cancel is the default.
+    virtual bool askCopy(QWidget *parent, const QString &question);
+
     // Offers the recovery copy that a run which did not end cleanly left;
     // text says what the copy holds.
     virtual RestoreAnswer askRestore(QWidget *parent, const QString &text);

@@ -466,11 +466,12 @@ void frmMain::connectHandlers()
 
 bool frmMain::cmdSave_Click()
 {
-    if (const auto refusal = checkSchemaLocation(txtLoc->text(), txtName->text())) {
+    const QString SchemaName = schemaNameOf(txtName->text());
+    if (const auto refusal = checkSchemaLocation(txtLoc->text(), SchemaName, SchemaUse::Save)) {
         m_services->showMessage(this, MessageTitle.toString(), *refusal);
         return false;
     }
-    return Save(txtName->text(), txtLoc->text());
+    return Save(SchemaName, txtLoc->text());
 }
 
 bool frmMain::Save(const QString &SchemaName, const QString &filename)
@@ -510,13 +511,14 @@ bool frmMain::mayReplace(const QString &path, const QString &SchemaName)
 
 void frmMain::cmdLoad_Click()
 {
-    if (const auto refusal = checkSchemaLocation(txtLoc->text(), txtName->text())) {
+    const QString SchemaName = schemaNameOf(txtName->text());
+    if (const auto refusal = checkSchemaLocation(txtLoc->text(), SchemaName, SchemaUse::Load)) {
         m_services->showMessage(this, MessageTitle.toString(), *refusal);
         return;
     }
-    if (hasUnsavedWork() && !m_services->askDiscardAndLoad(this, txtName->text()))
+    if (hasUnsavedWork() && !m_services->askDiscardAndLoad(this, SchemaName))
         return;
-    Load(txtName->text(), txtLoc->text());
+    Load(SchemaName, txtLoc->text());
 }
 
 void frmMain::Load(const QString &SchemaName, const QString &filename)
@@ -578,7 +580,7 @@ void frmMain::openSchemaFile(const QString &path)
     if (hasUnsavedWork() && !m_services->askDiscardAndLoad(this, name))
         return;
     txtLoc->setText(folder);
-    txtName->setText(name);
+    txtName->setText(nameBoxTextOf(name));
     // A schema that does not exist yet is a new entry of that name.
     if (!QFileInfo::exists(FileName) && !QFileInfo(FileName).isSymLink())
         return;
@@ -594,7 +596,7 @@ void frmMain::cmdLoc_Click()
     // name too short to have one is taken whole.
     const auto [folder, name] = splitSchemaPath(FileName);
     txtLoc->setText(folder);
-    txtName->setText(name);
+    txtName->setText(nameBoxTextOf(name));
 }
 
 void frmMain::cmdLeftJus_Click(int Index)
@@ -705,6 +707,17 @@ void frmMain::applyEdit(int Index, const MarkupEdit &edit)
 void frmMain::cmdCopy_Click(int Index)
 {
     const RichTextBox *source = rtbText[std::size_t(Index)];
+    std::array<QString, LanguageCount> bodies;
+    for (const LanguageInfo &info : Languages)
+        bodies[std::size_t(indexOf(info.language))] =
+            rtbText[std::size_t(editingBoxIndex(info.language))]->Text();
+    const QList<Language> losing = copyLosses(languageAt(Index), bodies);
+    QStringList losingNames;
+    for (Language language : losing)
+        losingNames.append(tabMain->tabText(indexOf(language)));
+    if (!losing.isEmpty() &&
+        !m_services->askCopy(this, copyQuestion(tabMain->tabText(Index), losingNames)))
+        return;
     for (Language target : copyTargets(languageAt(Index))) {
         RichTextBox *box = rtbText[std::size_t(editingBoxIndex(target))];
         box->applyEdit(copyEdit(box->Text(), source->Text(), box->SelStart()));
@@ -911,7 +924,7 @@ void frmMain::goToFinding(const Finding &finding)
 SchemaDocument frmMain::currentDocument() const
 {
     SchemaDocument document;
-    document.schemaName = txtName->text();
+    document.schemaName = schemaNameOf(txtName->text());
     document.folder = txtLoc->text();
     document.fontName = cboFont->currentText();
     for (const LanguageInfo &info : Languages) {
@@ -1108,7 +1121,7 @@ void frmMain::restoreDocument(const SchemaDocument &document)
 {
     m_restored = true;
     txtLoc->setText(document.folder);
-    txtName->setText(document.schemaName);
+    txtName->setText(nameBoxTextOf(document.schemaName));
     const int font = cboFont->findText(document.fontName);
     cboFont->setCurrentIndex(font);
     if (font < 0)

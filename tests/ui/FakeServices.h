@@ -44,6 +44,11 @@ public:
         asked.append(replaceQuestion(schemaName));
         return replace;
     }
+    bool askCopy(QWidget *, const QString &question) override
+    {
+        asked.append(question);
+        return copy;
+    }
     RestoreAnswer askRestore(QWidget *, const QString &text) override
     {
         asked.append(text);
@@ -83,6 +88,7 @@ public:
     QStringList asked;   // every question, as its box would word it
     bool discardAndLoad = false;
     bool replace = false;
+    bool copy = false; // Replace, rather than Cancel, before a copy
     RestoreAnswer restore = RestoreAnswer::Discard;
     QList<RestoreAnswer> restoreAnswers;           // taken in turn before restore
     QList<UnreadableCopyAnswer> unreadableAnswers; // taken in turn, then Keep
