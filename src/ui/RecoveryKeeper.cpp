@@ -103,7 +103,7 @@ private:
     std::thread m_thread;
 };
 
-RecoveryKeeper::RecoveryKeeper(std::function<SchemaDocument()> snapshot, const QString &folder,
+RecoveryKeeper::RecoveryKeeper(std::function<RecoveryCopy()> snapshot, const QString &folder,
                                QObject *parent)
     : QObject(parent), m_snapshot(std::move(snapshot)), m_folder(folder),
       m_writer(std::make_unique<Writer>(folder, this))
@@ -159,7 +159,9 @@ quint64 RecoveryKeeper::handOver()
     m_pause.stop();
     m_longest.stop();
     m_copyMayExist = true;
-    return m_writer->write(RecoveryCopy{m_snapshot(), QDateTime::currentDateTimeUtc()});
+    RecoveryCopy copy = m_snapshot();
+    copy.writtenAt = QDateTime::currentDateTimeUtc();
+    return m_writer->write(std::move(copy));
 }
 
 void RecoveryKeeper::discard()

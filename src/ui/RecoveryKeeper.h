@@ -30,9 +30,10 @@ public:
     // leaves the write a second to reach the disk within five seconds.
     static constexpr std::chrono::milliseconds Longest{4000};
 
-    // snapshot gives the window's state as it stands; the copy is kept in
-    // folder, beside those of other windows.
-    RecoveryKeeper(std::function<SchemaDocument()> snapshot, const QString &folder,
+    // snapshot gives the window's state as it stands and the file it
+    // belongs to, and the keeper stamps it with the time; the copy is kept
+    // in folder, beside those of other windows.
+    RecoveryKeeper(std::function<RecoveryCopy()> snapshot, const QString &folder,
                    QObject *parent = nullptr);
     // Finishes the writing and removes the copy, unless it is kept for the
     // next start.
@@ -68,7 +69,7 @@ private:
     // Hands the state over and returns the ticket of its write.
     quint64 handOver();
 
-    std::function<SchemaDocument()> m_snapshot;
+    std::function<RecoveryCopy()> m_snapshot;
     QString m_folder;
     QTimer m_pause;
     QTimer m_longest;

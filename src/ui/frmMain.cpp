@@ -3,6 +3,7 @@
 #include "check/CheckEntry.h"
 #include "check/CheckNames.h"
 #include "markup/Commands.h"
+#include "schema/RecoveryCopy.h"
 #include "schema/SchemaFile.h"
 #include "schema/SchemaLoader.h"
 #include "spelling/Spelling.h"
@@ -35,6 +36,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTextCursor>
 #include <QTimer>
@@ -185,6 +187,22 @@ std::shared_ptr<SpellingDictionaries> sharedDictionaries()
     return shared;
 }
 
+// The font list that loading matches a file's font against.
+QStringList fontList()
+{
+    QStringList fonts;
+    for (QStringView font : FontList)
+        fonts.append(font.toString());
+    return fonts;
+}
+
+// Whether a load gave at least one language whole.
+bool loadedAnyLanguage(const LoadResult &result)
+{
+    return std::any_of(result.sections.cbegin(), result.sections.cend(),
+                       [](const SectionResult &section) { return section.complete(); });
+}
+
 // A context menu lists at most this many suggestions.
 constexpr qsizetype MaxSuggestions = 8;
 
@@ -211,19 +229,26 @@ frmMain::frmMain(WindowServices *services, QWidget *parent) : QWidget(parent), m
 
     createControls();
     setFocusOrder();
+    // The entry starts as the controls do: empty but for the font box's text.
+    SchemaDocument initial;
+    initial.fontName = cboFont->currentText();
+    m_entry = new SchemaEntry(initial, this);
+    m_entry->setObjectName(u"entry"_s);
     connectHandlers();
     new SchemaDrop(this, [this](const QString &path) { openSchemaFile(path); });
 
     txtLoc->setFocus();
-    markUnchanged();
 
-    m_recovery = new RecoveryKeeper([this] { return currentDocument(); }, recoveryFolder(), this);
+    m_recovery = new RecoveryKeeper(
+        [this] {
+            return RecoveryCopy{m_entry->document(), {}, m_entry->file()};
+        },
+        recoveryFolder(), this);
     m_recovery->setObjectName(u"recoveryKeeper"_s);
     // The folder and name are no work to lose, but a recovery copy holds
     // them as they stand.
-    const auto noteLocation = [this] { m_recovery->setModified(isWindowModified()); };
-    connect(txtLoc, &QLineEdit::textChanged, this, noteLocation);
-    connect(txtName, &QLineEdit::textChanged, this, noteLocation);
+    connect(m_entry, &SchemaEntry::stateChanged, m_recovery,
+            [this] { m_recovery->setModified(m_entry->isModified()); });
 }
 
 frmMain::~frmMain()
@@ -405,11 +430,8 @@ void frmMain::connectHandlers()
         connect(cmdColor[at], &QPushButton::clicked, this, [this, i] { cmdColor_Click(i); });
         connect(cmdOK[at], &QPushButton::clicked, this, [this, i] { cmdOK_Click(i); });
         connect(cmdCopy[at], &QPushButton::clicked, this, [this, i] { cmdCopy_Click(i); });
-        connect(txtTitle[at], &QLineEdit::textChanged, this, [this, i] {
-            noteTitle(i);
-            updateModified();
-        });
-        connect(txtTitle[at], &QLineEdit::textChanged, m_entryMarks, qOverload<>(&QTimer::start));
+        connect(txtTitle[at], &QLineEdit::textChanged, m_entry,
+                [this, i](const QString &title) { m_entry->setTitle(languageAt(i), title); });
     }
     std::array<RichTextBox *, LanguageCount> editingBoxes{};
     std::array<RichTextBox *, LanguageCount> previewBoxes{};
@@ -439,10 +461,72 @@ void frmMain::connectHandlers()
         // Typing a tab into marked-up text has no use; Tab walks the controls.
         box->setTabChangesFocus(true);
     }
-    connect(cboFont, &QComboBox::currentTextChanged, this, [this] {
-        noteFont();
-        updateModified();
-    });
+    connect(cboFont, &QComboBox::currentTextChanged, m_entry, &SchemaEntry::setFontName);
+    connect(txtLoc, &QLineEdit::textChanged, m_entry, &SchemaEntry::setFolder);
+    connect(txtName, &QLineEdit::textChanged, m_entry, &SchemaEntry::setSchemaName);
+    // The controls first show a change, then the views follow it.
+    connect(m_entry, &SchemaEntry::changed, this, &frmMain::showField);
+    connect(m_entry, &SchemaEntry::changed, this, &frmMain::entryChanged);
+    connect(m_entry, &SchemaEntry::modifiedChanged, this, &QWidget::setWindowModified);
+}
+
+void frmMain::showField(EntryField field, Language language)
+{
+    const SchemaDocument &document = m_entry->document();
+    switch (field) {
+    case EntryField::Folder:
+        if (txtLoc->text() != document.folder)
+            txtLoc->setText(document.folder);
+        break;
+    case EntryField::SchemaName:
+        if (txtName->text() != document.schemaName)
+            txtName->setText(document.schemaName);
+        break;
+    case EntryField::Font: {
+        if (cboFont->currentText() == document.fontName)
+            break;
+        // A font of the list is selected there; any other stands in the box
+        // as the entry spells it.
+        const int listed = int(std::find(FontList.cbegin(), FontList.cend(), document.fontName) -
+                               FontList.cbegin());
+        if (listed < int(FontList.size())) {
+            cboFont->setCurrentIndex(listed);
+            break;
+        }
+        if (cboFont->currentIndex() >= 0) {
+            // Leaving the list empties the box for a moment: no font of
+            // the entry's.
+            const QSignalBlocker quiet(cboFont);
+            cboFont->setCurrentIndex(-1);
+        }
+        cboFont->setEditText(document.fontName);
+        break;
+    }
+    case EntryField::Title: {
+        QLineEdit *title = txtTitle[std::size_t(indexOf(language))];
+        if (title->text() != document.entry(language).title)
+            title->setText(document.entry(language).title);
+        break;
+    }
+    case EntryField::Body: {
+        // The box gives back what it holds, which the entry then takes: a
+        // line feed is a paragraph break there.
+        RichTextBox *box = rtbText[std::size_t(editingBoxIndex(language))];
+        if (box->Text() != document.entry(language).body)
+            box->setText(document.entry(language).body);
+        break;
+    }
+    }
+}
+
+void frmMain::entryChanged(EntryField field, Language language)
+{
+    if (field == EntryField::Body) {
+        m_previews->changed(language);
+        describeFaultsLater(editingBoxIndex(language));
+    }
+    if (field == EntryField::Body || field == EntryField::Title)
+        m_entryMarks->start();
 }
 
 bool frmMain::cmdSave_Click()
@@ -465,28 +549,28 @@ bool frmMain::Save(const QString &SchemaName, const QString &filename)
         return false;
     }
     const QString path = schemaFilePath(filename, SchemaName);
-    if (!mayReplace(path, SchemaName))
+    if (!mayReplace(path, filename, SchemaName))
         return false;
-    const SaveResult result = saveSchema(document, QDateTime::currentDateTime());
+    const SaveResult result = saveStorableSchema(document, QDateTime::currentDateTime());
     if (!result.saved) {
         m_services->showMessage(this, MessageTitle.toString(), result.message, result.detail);
         return false;
     }
-    m_currentFile = QFileInfo(path).canonicalFilePath();
-    markUnchanged();
+    m_entry->markSaved(path);
     return true;
 }
 
-bool frmMain::mayReplace(const QString &path, const QString &SchemaName)
+bool frmMain::mayReplace(const QString &path, const QString &folder, const QString &SchemaName)
 {
-    // The file this window last loaded whole or saved is its own; any other
-    // existing file is another schema, replaced only when the writer says so.
+    // The file the entry belongs to is its own; any other existing file is
+    // another schema, replaced only when the writer says so.
     const QFileInfo target(path);
     if (!target.exists() || target.isDir())
         return true;
-    if (!m_currentFile.isEmpty() && target.canonicalFilePath() == m_currentFile)
+    const StoredFile &own = m_entry->file();
+    if (!own.isNone() && target.canonicalFilePath() == own.path)
         return true;
-    return m_services->askReplace(this, SchemaName);
+    return m_services->askReplace(this, folder, SchemaName);
 }
 
 void frmMain::cmdLoad_Click()
@@ -502,41 +586,17 @@ void frmMain::cmdLoad_Click()
 
 void frmMain::Load(const QString &SchemaName, const QString &filename)
 {
-    QStringList fontList;
-    for (int item = 0; item < cboFont->count(); ++item)
-        fontList.append(cboFont->itemText(item));
     const QString path = schemaFilePath(filename, SchemaName);
-    const LoadResult result = loadSchemaFile(path, fontList);
-    applyLoad(result, *this);
-    if (result.failed) {
+    applyLoad(loadSchemaFile(path, fontList()), path);
+}
+
+SchemaEntry::LoadOutcome frmMain::applyLoad(const LoadResult &result, const QString &path)
+{
+    const SchemaEntry::LoadOutcome outcome = m_entry->applyLoad(result, fontList(), path);
+    if (result.failed)
         m_services->showMessage(this, MessageTitle.toString(), LoadFailedMessage.toString(),
                                 result.detail);
-        return;
-    }
-    m_currentFile = QFileInfo(path).canonicalFilePath();
-    markUnchanged();
-}
-
-void frmMain::selectFont(qsizetype index)
-{
-    cboFont->setCurrentIndex(int(index));
-}
-
-void frmMain::setFontName(const QString &name)
-{
-    // A font the list lacks stands in the box as the file spells it.
-    cboFont->setCurrentIndex(-1);
-    cboFont->setEditText(name);
-}
-
-void frmMain::setTitle(Language language, const QString &title)
-{
-    txtTitle[std::size_t(indexOf(language))]->setText(title);
-}
-
-void frmMain::setBody(Language language, const QString &body)
-{
-    rtbText[std::size_t(editingBoxIndex(language))]->setText(body);
+    return outcome;
 }
 
 // The folder and name of a schema file, as the chooser splits a path: the
@@ -555,12 +615,24 @@ void frmMain::openSchemaFile(const QString &path)
     const auto [folder, name] = splitSchemaPath(FileName);
     if (hasUnsavedWork() && !m_services->askDiscardAndLoad(this, name))
         return;
+    // A schema that does not exist yet is a new entry of that name.
+    if (!QFileInfo::exists(FileName) && !QFileInfo(FileName).isSymLink()) {
+        txtLoc->setText(folder);
+        txtName->setText(name);
+        return;
+    }
+    // A file that gives no language leaves the entry where it was, under its
+    // own folder and name; one that gives some is the entry's from now on.
+    const QString filePath = schemaFilePath(folder, name);
+    const LoadResult result = loadSchemaFile(filePath, fontList());
+    if (!loadedAnyLanguage(result)) {
+        m_services->showMessage(this, MessageTitle.toString(), LoadFailedMessage.toString(),
+                                result.detail);
+        return;
+    }
     txtLoc->setText(folder);
     txtName->setText(name);
-    // A schema that does not exist yet is a new entry of that name.
-    if (!QFileInfo::exists(FileName) && !QFileInfo(FileName).isSymLink())
-        return;
-    Load(name, folder);
+    applyLoad(result, filePath);
 }
 
 void frmMain::cmdLoc_Click()
@@ -703,11 +775,7 @@ void frmMain::rtbText_Change(int Index)
 {
     if (isPreviewBox(Index))
         return;
-    noteBody(Index);
-    updateModified();
-    m_previews->changed(languageAt(Index));
-    describeFaultsLater(Index);
-    m_entryMarks->start();
+    m_entry->setBody(languageAt(Index), rtbText[std::size_t(Index)]->Text());
 }
 
 void frmMain::describeFaultsLater(int Index)
@@ -887,71 +955,6 @@ void frmMain::goToFinding(const Finding &finding)
     box->setSelLength(finding.length);
 }
 
-SchemaDocument frmMain::currentDocument() const
-{
-    SchemaDocument document;
-    document.schemaName = txtName->text();
-    document.folder = txtLoc->text();
-    document.fontName = cboFont->currentText();
-    for (const LanguageInfo &info : Languages) {
-        LanguageEntry &entry = document.entry(info.language);
-        entry.title = txtTitle[std::size_t(indexOf(info.language))]->text();
-        entry.body = rtbText[std::size_t(editingBoxIndex(info.language))]->Text();
-    }
-    return document;
-}
-
-bool frmMain::hasUnsavedWork() const
-{
-    // The folder and name only say where the schema goes: typing or choosing
-    // them is no work to lose.
-    // Restored work is unsaved until it is saved, even where it matches how
-    // the window started.
-    const auto differs = [](const std::array<bool, LanguageCount> &flags) {
-        return std::find(flags.cbegin(), flags.cend(), true) != flags.cend();
-    };
-    return m_restored || m_fontDiffers || differs(m_bodyDiffers) || differs(m_titleDiffers);
-}
-
-void frmMain::noteBody(int Index)
-{
-    const RichTextBox *box = rtbText[std::size_t(Index)];
-    const QString &stored = m_lastStored.entries[std::size_t(Index)].body;
-    // Most changes differ in length, and need no comparison of characters.
-    const QString text = box->Text();
-    m_bodyDiffers[std::size_t(Index)] = text.size() != stored.size() || text != stored;
-}
-
-void frmMain::noteTitle(int Index)
-{
-    m_titleDiffers[std::size_t(Index)] =
-        txtTitle[std::size_t(Index)]->text() != m_lastStored.entries[std::size_t(Index)].title;
-}
-
-void frmMain::noteFont()
-{
-    m_fontDiffers = cboFont->currentText() != m_lastStored.fontName;
-}
-
-void frmMain::markUnchanged()
-{
-    m_lastStored = currentDocument();
-    m_bodyDiffers.fill(false);
-    m_titleDiffers.fill(false);
-    m_fontDiffers = false;
-    m_restored = false;
-    setWindowModified(false);
-    if (m_recovery)
-        m_recovery->setModified(false);
-}
-
-void frmMain::updateModified()
-{
-    setWindowModified(hasUnsavedWork());
-    if (m_recovery)
-        m_recovery->setModified(isWindowModified());
-}
-
 void frmMain::describeFaults(int Index)
 {
     const auto at = std::size_t(Index);
@@ -1058,30 +1061,13 @@ bool frmMain::offerRecovery()
             orphan.slot.remove();
             continue;
         }
-        restoreDocument(orphan.copy.document);
+        m_entry->restore(orphan.copy);
         // The old copy goes only once this window's own holds the work.
         if (m_recovery->writeNow())
             orphan.slot.remove();
         return true;
     }
     return false;
-}
-
-void frmMain::restoreDocument(const SchemaDocument &document)
-{
-    m_restored = true;
-    txtLoc->setText(document.folder);
-    txtName->setText(document.schemaName);
-    const int font = cboFont->findText(document.fontName);
-    cboFont->setCurrentIndex(font);
-    if (font < 0)
-        cboFont->setEditText(document.fontName);
-    for (const LanguageInfo &info : Languages) {
-        const LanguageEntry &entry = document.entry(info.language);
-        txtTitle[std::size_t(indexOf(info.language))]->setText(entry.title);
-        rtbText[std::size_t(editingBoxIndex(info.language))]->setText(entry.body);
-    }
-    updateModified();
 }
 
 void frmMain::keepForNextStart()

@@ -1,13 +1,15 @@
 #pragma once
 
-// The program's only window. Its controls hold the whole schema: the folder
-// and name, the font, and per language the title, the marked-up body and its
-// in-game preview on a tab of its own. Each handler reads the controls,
-// runs the core's rules and writes the result back.
+// The program's only window. Its controls show the schema entry and write to
+// it: the folder and name, the font, and per language the title, the
+// marked-up body and its in-game preview on a tab of its own. Each handler
+// reads the controls, runs the core's rules and writes the result back; the
+// previews, the checks, the recovery copy and the descriptions follow the
+// entry.
 
+#include "document/SchemaEntry.h"
 #include "markup/Commands.h"
 #include "markup/Language.h"
-#include "schema/LoadTarget.h"
 #include "schema/SchemaDocument.h"
 
 #include <QWidget>
@@ -15,6 +17,7 @@
 #include <memory>
 
 class FindDialog;
+struct LoadResult;
 class ProblemsDialog;
 struct Finding;
 class QComboBox;
@@ -33,7 +36,7 @@ class RichTextBox;
 class TabControl;
 class WindowServices;
 
-class frmMain : public QWidget, private LoadTarget
+class frmMain : public QWidget
 {
     Q_OBJECT
 
@@ -94,11 +97,14 @@ private:
     // Dictionary.
     void rtbText_ContextMenu(int Index, QMenu *menu, int position);
 
-    // What Load writes, through the same seam as a load into a document.
-    void selectFont(qsizetype index) override;
-    void setFontName(const QString &name) override;
-    void setTitle(Language language, const QString &title) override;
-    void setBody(Language language, const QString &body) override;
+    // Writes a field of the entry into the control that shows it, where the
+    // control shows something else.
+    void showField(EntryField field, Language language);
+    // The entry's field has changed: the views that follow it learn of it.
+    void entryChanged(EntryField field, Language language);
+    // Loads the file at path, read already into result, into the entry;
+    // reports a failure and returns what the load did.
+    SchemaEntry::LoadOutcome applyLoad(const LoadResult &result, const QString &path);
 
     void justify(Justification justification, int Index);
     // Zooms the text of both boxes of the page in front by steps points; 0
@@ -111,33 +117,21 @@ private:
     // The red, green and blue boxes of a language's page.
     std::array<QLineEdit *, 3> colourBoxes(Language language) const;
 
-    // The schema as the controls show it now, under the name and folder of
-    // txtName and txtLoc.
-    SchemaDocument currentDocument() const;
-    // The window holds unsaved work while its font, a title or a body
-    // differs from how it stood at start or after the last successful save
-    // or complete load.
-    bool hasUnsavedWork() const;
-    // Notes whether the body of the editing box Index, the title of
-    // language Index or the font now differs from how it was last stored,
-    // comparing that text alone and its length first.
-    void noteBody(int Index);
-    void noteTitle(int Index);
-    void noteFont();
-    // Whether saving may go on to path: always for a new file or the one this
-    // window last loaded whole or saved; for another existing file only when
-    // the writer agrees to replace it.
-    bool mayReplace(const QString &path, const QString &SchemaName);
-    void markUnchanged();
-    void updateModified();
+    // The schema as the controls show it now.
+    const SchemaDocument &currentDocument() const { return m_entry->document(); }
+    // The window holds unsaved work while its entry does.
+    bool hasUnsavedWork() const { return m_entry->isModified(); }
+    // Whether saving may go on to path: always for a new file or the one the
+    // entry belongs to; for another existing file only when the writer
+    // agrees to replace it.
+    bool mayReplace(const QString &path, const QString &folder, const QString &SchemaName);
     // Tells assistive technology of the faults in the editing box Index,
     // when they may have changed since it last did.
     void describeFaults(int Index);
     // The description of an editing box told anew once typing pauses, or
-    // sooner when assistive technology asks for it.
+    // sooner when assistive technology asks for it: the one place where the
+    // description catches up with the entry before it is read.
     void describeFaultsLater(int Index);
-    // Fills every control from a recovery copy's document.
-    void restoreDocument(const SchemaDocument &document);
 
     QRect place(int left, int top, int width, int height) const;
     QRect placeOnPage(QWidget *page, int left, int top, int width, int height) const;
@@ -196,26 +190,18 @@ private:
     std::array<LanguageFlags, LanguageCount> m_flags{};
     // Points added to the text size of each language's two boxes.
     std::array<int, LanguageCount> m_zoom{};
-    SchemaDocument m_lastStored;
-    // Which bodies and titles, and whether the font, differ from
-    // m_lastStored.
-    std::array<bool, LanguageCount> m_bodyDiffers{};
-    std::array<bool, LanguageCount> m_titleDiffers{};
-    bool m_fontDiffers = false;
+    // The entry that the controls show; a child of the window.
+    SchemaEntry *m_entry = nullptr;
     // Refreshes the previews as they are shown or read; a child of the window.
     PreviewFollower *m_previews = nullptr;
     // The editing boxes whose accessible description may be out of date,
     // and what brings them up to date once per turn of the event loop.
     std::array<bool, LanguageCount> m_descriptionPending{};
     QTimer *m_descriptions = nullptr;
-    // The canonical path of the file last loaded whole or saved; empty before.
-    QString m_currentFile;
     // The colour box whose focusing click has not been released yet.
     QLineEdit *m_selectOnRelease = nullptr;
     // Holds a recovery copy of the unsaved work; a child of the window.
     RecoveryKeeper *m_recovery = nullptr;
-    // The controls hold work restored from a recovery copy and not saved yet.
-    bool m_restored = false;
     // A child of the window; nothing until Ctrl+F or F3 first needs it.
     FindDialog *m_find = nullptr;
     // Runs updateEntryMarks once for all the changes of one turn of the

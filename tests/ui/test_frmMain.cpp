@@ -955,10 +955,11 @@ void TestFrmMain::realMessageBoxes()
     });
     QTest::mouseClick(window.findChild<QPushButton *>(u"cmdLoad"_s), Qt::LeftButton);
     QCOMPARE(title->text(), u"Changed"_s);
-    answerer.expect([](QWidget *modal) {
+    answerer.expect([&dir](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         QVERIFY(box);
-        QCOMPARE(box->text(), u"other.sch already exists. Do you want to replace it?"_s);
+        QCOMPARE(box->text(),
+                 dir.path() + u"/other.sch already exists. Do you want to replace it?"_s);
         QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
         QTest::keyClick(box, Qt::Key_Return);
@@ -1207,8 +1208,10 @@ void TestFrmMain::replaceQuestion()
 
     QTest::mouseClick(button(u"cmdSave"_s), Qt::LeftButton);
 
+    // The folder as its box holds it, with one separator before the name.
     QCOMPARE(m_services->asked,
-             asked ? QStringList{target + u".sch already exists. Do you want to replace it?"_s}
+             asked ? QStringList{dir.path() + u"/"_s + target +
+                                 u".sch already exists. Do you want to replace it?"_s}
                    : QStringList());
     QCOMPARE(m_services->messages, QList<FakeServices::Message>());
     const QByteArray after = contentsOf(schemaFile(dir, target));
@@ -1532,8 +1535,9 @@ void TestFrmMain::fileAtStart()
     startWindow(window, relative ? u"intro.sch"_s : schemaFile(dir, u"intro"_s));
 
     const auto in = [&window](const QString &name) { return window.findChild<QLineEdit *>(name); };
-    QCOMPARE(in(u"txtLoc"_s)->text(), nativeFolder(dir));
-    QCOMPARE(in(u"txtName"_s)->text(), u"intro"_s);
+    // A file that gives no language leaves the boxes as they were.
+    QCOMPARE(in(u"txtLoc"_s)->text(), kind == u"broken"_s ? QString() : nativeFolder(dir));
+    QCOMPARE(in(u"txtName"_s)->text(), kind == u"broken"_s ? QString() : u"intro"_s);
     QCOMPARE(in(u"txtTitle_0"_s)->text(), kind == u"schema"_s ? u"Welcome"_s : QString());
     QCOMPARE(window.findChild<RichTextBox *>(u"rtbText_0"_s)->Text(),
              kind == u"schema"_s ? u"Hello"_s : QString());
