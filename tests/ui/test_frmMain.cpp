@@ -233,6 +233,8 @@ private slots:
     void dropSchemaFile();
     void dropOtherThings_data();
     void dropOtherThings();
+    void failedOpenChangesNothing_data();
+    void failedOpenChangesNothing();
     void markerButtonsShowTheirFlags();
     void zoom();
 
@@ -1638,6 +1640,83 @@ void TestFrmMain::dropOtherThings()
     QCOMPARE(line(u"txtName"_s)->text(), QString());
     QCOMPARE(m_services->asked, QStringList());
     QCOMPARE(m_services->messages, QList<FakeServices::Message>());
+}
+
+void TestFrmMain::failedOpenChangesNothing_data()
+{
+    QTest::addColumn<QString>("way");     // "command line", "drop" or "chooser"
+    QTest::addColumn<QString>("fixture"); // under tests/data/bad
+    QTest::addColumn<bool>("partial");    // some languages load
+
+    const QStringList ways = {u"command line"_s, u"drop"_s, u"chooser"_s};
+    for (const QString &way : ways) {
+        QTest::addRow("%s, LF line ends", qPrintable(way)) << way << u"lf-line-ends.sch"_s << false;
+        QTest::addRow("%s, empty", qPrintable(way)) << way << u"empty.sch"_s << false;
+        QTest::addRow("%s, cut in the Italian body", qPrintable(way))
+            << way << u"cut-in-italian-body.sch"_s << true;
+    }
+}
+
+void TestFrmMain::failedOpenChangesNothing()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, fixture);
+    QFETCH(bool, partial);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeSchema(dir.path(), u"scene_01"_s, schemaWith(u"Papyrus20"_s, u"Gate"_s, u"The gate"_s));
+    const QString broken = schemaFile(dir, u"broken"_s);
+    QVERIFY(QFile::copy(QStringLiteral(SCRIVANT_TEST_DATA "/bad/") + fixture, broken));
+    const QByteArray brokenBytes = contentsOf(broken);
+    QTest::keyClicks(line(u"txtLoc"_s), dir.path());
+    QTest::keyClicks(line(u"txtName"_s), u"scene_01"_s);
+    QTest::mouseClick(button(u"cmdLoad"_s), Qt::LeftButton);
+    QCOMPARE(box(0)->Text(), u"The gate"_s);
+
+    if (way == u"command line"_s) {
+        startWindow(*m_window, broken);
+    } else if (way == u"drop"_s) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(broken)});
+        QCOMPARE(dragAndDrop(box(0)->viewport(), &data), Qt::CopyAction);
+        QTRY_COMPARE(m_services->messages.size(), 1);
+    } else {
+        m_services->chosen = QDir::toNativeSeparators(broken);
+        QTest::mouseClick(button(u"cmdLoc"_s), Qt::LeftButton);
+        QTest::mouseClick(button(u"cmdLoad"_s), Qt::LeftButton);
+    }
+    QCOMPARE(m_services->messageTexts(), QStringList{LoadFailed});
+    QCOMPARE(m_services->asked, QStringList());
+
+    // The boxes name the file only where the chooser put it there or some of
+    // it loaded; the entry belongs to scene_01 only where nothing loaded and
+    // the boxes still name it.
+    const bool boxesMoved = partial || way == u"chooser"_s;
+    QCOMPARE(line(u"txtLoc"_s)->text(), boxesMoved ? nativeFolder(dir) : dir.path());
+    QCOMPARE(line(u"txtName"_s)->text(), boxesMoved ? u"broken"_s : u"scene_01"_s);
+    QCOMPARE(box(0)->Text(), partial ? u"Hello\\n<br>\\nWorld"_s : u"The gate"_s);
+    QCOMPARE(m_window->isWindowModified(), partial);
+
+    QTest::keyClicks(box(1), u"Porte"_s);
+    QTest::mouseClick(button(u"cmdSave"_s), Qt::LeftButton);
+    QCOMPARE(m_services->messageTexts(), QStringList{LoadFailed});
+    if (boxesMoved) {
+        // Saving over the file that did not load asks first; No keeps it.
+        QCOMPARE(m_services->asked,
+                 QStringList{nativeFolder(dir) +
+                             u"broken.sch already exists. Do you want to replace it?"_s});
+        QCOMPARE(contentsOf(broken), brokenBytes);
+        QVERIFY(!contentsOf(schemaFile(dir, u"scene_01"_s)).contains("Porte"));
+        QVERIFY(m_window->isWindowModified());
+    } else {
+        QCOMPARE(m_services->asked, QStringList());
+        QCOMPARE(contentsOf(broken), brokenBytes);
+        const QByteArray saved = contentsOf(schemaFile(dir, u"scene_01"_s));
+        QVERIFY(saved.contains("The gate"));
+        QVERIFY(saved.contains("Porte"));
+        QVERIFY(!m_window->isWindowModified());
+    }
 }
 
 void TestFrmMain::markerButtonsShowTheirFlags()
