@@ -2,6 +2,7 @@
 
 #include "ui/RichTextBox.h"
 #include "ui/TabControl.h"
+#include "ui/WindowFacts.h"
 
 #include <QApplication>
 #include <QCheckBox>

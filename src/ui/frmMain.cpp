@@ -310,7 +310,7 @@ void frmMain::createControls()
     for (const LanguageInfo &info : Languages)
         createPage(info.language);
     for (const LanguageInfo &info : Languages) {
-        QWidget *page = tabMain->addPage(info.previewCaption.toString());
+        QWidget *page = tabMain->addPage(previewCaption(info.language).toString());
         makeControls(
             info.language,
             [page](Container container) {

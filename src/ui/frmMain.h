@@ -11,6 +11,7 @@
 #include "markup/Commands.h"
 #include "markup/Language.h"
 #include "schema/SchemaDocument.h"
+#include "ui/WindowFacts.h"
 
 #include <QWidget>
 #include <array>
