@@ -8,7 +8,8 @@
 #include "schema/SchemaLoader.h"
 #include "spelling/Spelling.h"
 #include "ui/FindDialog.h"
-#include "ui/FlagButton.h"
+#include "ui/LanguagePage.h"
+#include "ui/MakeControls.h"
 #include "ui/MarkupHighlighter.h"
 #include "ui/PreviewRefresh.h"
 #include "ui/ProblemsDialog.h"
@@ -20,7 +21,6 @@
 #include "ui/WindowAccessible.h"
 #include "ui/WindowLayout.h"
 #include "ui/WindowServices.h"
-#include "ui/WrapButton.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -29,7 +29,6 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QGroupBox>
-#include <QHelpEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,10 +39,8 @@
 #include <QStandardPaths>
 #include <QTextCursor>
 #include <QTimer>
-#include <QToolTip>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -53,117 +50,6 @@ namespace {
 
 constexpr QStringView Caption = u"The Scrivant by Tallowmark[*]";
 constexpr qreal CaptionPointSize = 8;
-
-// A single-line box keeps whatever it is given: a title, folder, name or font
-// longer than Qt's default cap would otherwise be cut, and saved cut.
-void keepWholeTexts(QLineEdit *box)
-{
-    box->setMaxLength(std::numeric_limits<int>::max());
-}
-
-// The control that the window's table made under that name inside parent.
-template <typename T> T *madeControl(const QWidget *parent, const QString &name)
-{
-    T *control = parent->findChild<T *>(name);
-    Q_ASSERT(control);
-    return control;
-}
-
-QComboBox *makeFontBox(const ControlLayout &control, QWidget *parent)
-{
-    auto *box = new QComboBox(parent);
-    box->setEditable(true);
-    // Typed text is a font name of its own: it is neither completed from
-    // the list nor added to it.
-    box->setCompleter(nullptr);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    for (QStringView font : FontList)
-        box->addItem(font.toString());
-    box->setCurrentIndex(-1);
-    box->setEditText(control.caption.toString());
-    // The edit box inside takes the typing: it bears the box's name too,
-    // rather than none.
-    box->lineEdit()->setAccessibleName(control.accessibleName.toString());
-    keepWholeTexts(box->lineEdit());
-    return box;
-}
-
-// Makes one control of the window's table, for the page of language, inside
-// parent at geometry.
-QWidget *makeControl(const ControlLayout &control, Language language, QWidget *parent,
-                     const QRect &geometry)
-{
-    const QString caption = control.caption.toString();
-    QWidget *made = nullptr;
-    switch (control.kind) {
-    case ControlKind::Frame:
-        made = new QGroupBox(caption, parent);
-        break;
-    case ControlKind::Label:
-        made = new QLabel(caption, parent);
-        break;
-    case ControlKind::TextBox: {
-        auto *box = new QLineEdit(caption, parent);
-        keepWholeTexts(box);
-        made = box;
-        break;
-    }
-    case ControlKind::ColourBox:
-        made = new QLineEdit(caption, parent);
-        break;
-    case ControlKind::Button:
-        made = new QPushButton(caption, parent);
-        break;
-    case ControlKind::FlagButton:
-        made = new FlagButton(caption, parent);
-        break;
-    case ControlKind::WrapButton:
-        made = new WrapButton(caption, parent);
-        break;
-    case ControlKind::ComboBox:
-        made = makeFontBox(control, parent);
-        break;
-    case ControlKind::TabControl:
-        made = new TabControl(TabRows, twipsRect(parent, 0, 0, 0, TabRowHeight).height(), parent);
-        break;
-    case ControlKind::RichTextBox:
-        made = new RichTextBox(arrayIndex(control.index, language), parent);
-        break;
-    }
-    made->setObjectName(objectNameOf(control, language));
-    made->setGeometry(geometry);
-    if (const QStringView toolTip = control.toolTip[language]; !toolTip.isEmpty())
-        made->setToolTip(toolTip.toString());
-    if (!control.accessibleName.isEmpty())
-        made->setAccessibleName(accessibleNameOf(control, language));
-    if (control.state == InitialState::Disabled)
-        made->setEnabled(false);
-    return made;
-}
-
-// Makes, in the table's order, each control for which parentOf gives a
-// container, for the page of language and at the place that placeOf turns
-// into pixels inside it. Then each label names its buddy, and the controls
-// that lie on top are lifted above the others.
-template <typename ParentOf, typename PlaceOf>
-void makeControls(Language language, const ParentOf &parentOf, const PlaceOf &placeOf)
-{
-    for (const ControlLayout &control : WindowControls) {
-        if (QWidget *parent = parentOf(control.container))
-            makeControl(control, language, parent, placeOf(parent, control.place));
-    }
-    for (const ControlLayout &control : WindowControls) {
-        const QWidget *parent = parentOf(control.container);
-        if (!parent)
-            continue;
-        if (!control.buddy.isEmpty()) {
-            madeControl<QLabel>(parent, objectNameOf(control, language))
-                ->setBuddy(madeControl<QWidget>(parent, buddyNameOf(control, language)));
-        }
-        if (control.stacking == Stacking::OnTop)
-            madeControl<QWidget>(parent, objectNameOf(control, language))->raise();
-    }
-}
 
 // Where the window looks for dictionaries, and where the writer's personal
 // word lists are kept: the user's data folder.
@@ -274,8 +160,12 @@ FindDialog *frmMain::findDialog()
 {
     if (!m_find) {
         std::array<RichTextBox *, LanguageCount> editingBoxes{};
-        std::copy_n(rtbText.cbegin(), LanguageCount, editingBoxes.begin());
-        m_find = new FindDialog(tabMain, editingBoxes, txtTitle, this);
+        std::array<QLineEdit *, LanguageCount> titles{};
+        for (const LanguageInfo &info : Languages) {
+            editingBoxes[std::size_t(indexOf(info.language))] = page(info.language).editingBox();
+            titles[std::size_t(indexOf(info.language))] = page(info.language).txtTitle();
+        }
+        m_find = new FindDialog(tabMain, editingBoxes, titles, this);
     }
     return m_find;
 }
@@ -307,59 +197,39 @@ void frmMain::createControls()
     cmdLoad = madeControl<QPushButton>(this, u"cmdLoad"_s);
     tabMain = madeControl<TabControl>(this, u"tabMain"_s);
 
+    // The four editing pages come first, then the four preview pages.
+    std::array<QWidget *, LanguageCount> editingPages{};
     for (const LanguageInfo &info : Languages)
-        createPage(info.language);
+        editingPages[std::size_t(indexOf(info.language))] = tabMain->addPage(info.name.toString());
+    std::array<QWidget *, LanguageCount> previewPages{};
+    for (const LanguageInfo &info : Languages)
+        previewPages[std::size_t(indexOf(info.language))] =
+            tabMain->addPage(previewCaption(info.language).toString());
+    const auto placeOf = [this](QWidget *page, const TwipsPlace &twips) {
+        return placeOnPage(page, twips.left, twips.top, twips.width, twips.height);
+    };
     for (const LanguageInfo &info : Languages) {
-        QWidget *page = tabMain->addPage(previewCaption(info.language).toString());
-        makeControls(
-            info.language,
-            [page](Container container) {
-                return container == Container::PreviewPage ? page : nullptr;
-            },
-            [this](QWidget *parent, const TwipsPlace &twips) {
-                return placeOnPage(parent, twips.left, twips.top, twips.width, twips.height);
-            });
-        const int index = previewBoxIndex(info.language);
-        rtbText[std::size_t(index)] =
-            madeControl<RichTextBox>(page, objectNameAt(u"rtbText", index));
+        const auto at = std::size_t(indexOf(info.language));
+        m_pages[at] =
+            new LanguagePage(info.language, editingPages[at], previewPages[at], placeOf, this);
     }
     tabMain->setCurrentIndex(indexOf(Language::English));
 }
 
-void frmMain::createPage(Language language)
+LanguagePage &frmMain::page(int Index) const
 {
-    const int i = indexOf(language);
-    const auto at = std::size_t(i);
-    QWidget *page = tabMain->addPage(languageInfo(language).name.toString());
-    makeControls(
-        language,
-        [page](Container container) {
-            return container == Container::LanguagePage ? page : nullptr;
-        },
-        [this](QWidget *parent, const TwipsPlace &twips) {
-            return placeOnPage(parent, twips.left, twips.top, twips.width, twips.height);
-        });
+    return *m_pages[std::size_t(Index)];
+}
 
-    cmdLeftJus[at] = madeControl<QPushButton>(page, objectNameAt(u"cmdLeftJus", i));
-    cmdRightJus[at] = madeControl<QPushButton>(page, objectNameAt(u"cmdRightJus", i));
-    cmdCent[at] = madeControl<QPushButton>(page, objectNameAt(u"cmdCent", i));
-    cmdColor[at] = madeControl<QPushButton>(page, objectNameAt(u"cmdColor", i));
-    for (int component = 0; component < 3; ++component) {
-        const int k = colourBoxIndex(language, ColourComponent(component));
-        Label5[std::size_t(k)] = madeControl<QLabel>(page, objectNameAt(u"Label5", k));
-        txtColor[std::size_t(k)] = madeControl<QLineEdit>(page, objectNameAt(u"txtColor", k));
-        txtColor[std::size_t(k)]->installEventFilter(this);
-    }
-    cmdOK[at] = madeControl<QPushButton>(page, objectNameAt(u"cmdOK", i));
-    cmdCopy[at] = madeControl<QPushButton>(page, objectNameAt(u"cmdCopy", i));
-    Label3[at] = madeControl<QLabel>(page, objectNameAt(u"Label3", i));
-    txtTitle[at] = madeControl<QLineEdit>(page, objectNameAt(u"txtTitle", i));
+RichTextBox *frmMain::rtbText(int index) const
+{
+    return isPreviewBox(index) ? page(index - PreviewBoxOffset).previewBox()
+                               : page(index).editingBox();
+}
 
-    const int index = editingBoxIndex(language);
-    auto *box = madeControl<RichTextBox>(page, objectNameAt(u"rtbText", index));
-    rtbText[std::size_t(index)] = box;
-    m_highlighters[at] = new MarkupHighlighter(box->document());
-    box->viewport()->installEventFilter(this);
+QLineEdit *frmMain::txtTitle(int Index) const
+{
+    return page(Index).txtTitle();
 }
 
 void frmMain::setFocusOrder()
@@ -422,21 +292,25 @@ void frmMain::connectHandlers()
     problems->setContext(Qt::WindowShortcut);
     connect(problems, &QShortcut::activated, this, &frmMain::showProblems);
 
-    for (int i = 0; i < int(LanguageCount); ++i) {
-        const auto at = std::size_t(i);
-        connect(cmdLeftJus[at], &QPushButton::clicked, this, [this, i] { cmdLeftJus_Click(i); });
-        connect(cmdCent[at], &QPushButton::clicked, this, [this, i] { cmdCent_Click(i); });
-        connect(cmdRightJus[at], &QPushButton::clicked, this, [this, i] { cmdRightJus_Click(i); });
-        connect(cmdColor[at], &QPushButton::clicked, this, [this, i] { cmdColor_Click(i); });
-        connect(cmdOK[at], &QPushButton::clicked, this, [this, i] { cmdOK_Click(i); });
-        connect(cmdCopy[at], &QPushButton::clicked, this, [this, i] { cmdCopy_Click(i); });
-        connect(txtTitle[at], &QLineEdit::textChanged, m_entry,
-                [this, i](const QString &title) { m_entry->setTitle(languageAt(i), title); });
-    }
     std::array<RichTextBox *, LanguageCount> editingBoxes{};
     std::array<RichTextBox *, LanguageCount> previewBoxes{};
-    std::copy_n(rtbText.cbegin(), LanguageCount, editingBoxes.begin());
-    std::copy_n(rtbText.cbegin() + PreviewBoxOffset, LanguageCount, previewBoxes.begin());
+    for (LanguagePage *page : m_pages) {
+        const int i = indexOf(page->language());
+        connect(page->cmdLeftJus(), &QPushButton::clicked, this,
+                [this, i] { cmdLeftJus_Click(i); });
+        connect(page->cmdCent(), &QPushButton::clicked, this, [this, i] { cmdCent_Click(i); });
+        connect(page->cmdRightJus(), &QPushButton::clicked, this,
+                [this, i] { cmdRightJus_Click(i); });
+        connect(page->cmdColor(), &QPushButton::clicked, this, [this, i] { cmdColor_Click(i); });
+        connect(page->cmdOK(), &QPushButton::clicked, this, [this, i] { cmdOK_Click(i); });
+        connect(page->cmdCopy(), &QPushButton::clicked, this, [this, i] { cmdCopy_Click(i); });
+        connect(page->txtTitle(), &QLineEdit::textChanged, m_entry,
+                [this, language = page->language()](const QString &title) {
+                    m_entry->setTitle(language, title);
+                });
+        editingBoxes[std::size_t(i)] = page->editingBox();
+        previewBoxes[std::size_t(i)] = page->previewBox();
+    }
     m_previews = new PreviewFollower(editingBoxes, previewBoxes, this);
     // The descriptions, like the checks, are told anew once typing pauses:
     // each reads every line of its box. Assistive technology that asks for
@@ -445,12 +319,11 @@ void frmMain::connectHandlers()
     m_descriptions->setSingleShot(true);
     m_descriptions->setInterval(EntryChecksPause);
     connect(m_descriptions, &QTimer::timeout, this, [this] {
-        for (int i = 0; i < int(LanguageCount); ++i)
-            describeFaults(i);
+        for (LanguagePage *page : m_pages)
+            page->describeFaults();
     });
-    for (int i = 0; i < int(LanguageCount); ++i)
-        rtbText[std::size_t(i)]->installEventFilter(this);
-    for (RichTextBox *box : rtbText) {
+    for (int index = 0; index < 2 * int(LanguageCount); ++index) {
+        RichTextBox *box = rtbText(index);
         // The handler must change the code before the box looks at it again.
         connect(box, &RichTextBox::KeyPress, this, &frmMain::rtbText_KeyPress,
                 Qt::DirectConnection);
@@ -503,7 +376,7 @@ void frmMain::showField(EntryField field, Language language)
         break;
     }
     case EntryField::Title: {
-        QLineEdit *title = txtTitle[std::size_t(indexOf(language))];
+        QLineEdit *title = page(language).txtTitle();
         if (title->text() != document.entry(language).title)
             title->setText(document.entry(language).title);
         break;
@@ -511,7 +384,7 @@ void frmMain::showField(EntryField field, Language language)
     case EntryField::Body: {
         // The box gives back what it holds, which the entry then takes: a
         // line feed is a paragraph break there.
-        RichTextBox *box = rtbText[std::size_t(editingBoxIndex(language))];
+        RichTextBox *box = page(language).editingBox();
         if (box->Text() != document.entry(language).body)
             box->setText(document.entry(language).body);
         break;
@@ -664,10 +537,10 @@ void frmMain::cmdRightJus_Click(int Index)
 
 void frmMain::justify(Justification justification, int Index)
 {
-    RichTextBox *box = rtbText[std::size_t(Index)];
-    const auto edit =
-        justifyClick(justification, m_flags[std::size_t(Index)], box->Text(), box->SelStart());
-    showFlags(Index);
+    LanguagePage &language = page(Index);
+    const RichTextBox *box = language.editingBox();
+    const auto edit = justifyClick(justification, language.flags(), box->Text(), box->SelStart());
+    language.showFlags();
     if (edit)
         applyEdit(Index, *edit);
 }
@@ -675,48 +548,27 @@ void frmMain::justify(Justification justification, int Index)
 void frmMain::zoomPage(int steps)
 {
     // The page in front is a language's editing or preview page: both of
-    // its boxes zoom together. 0 goes back to the window's own size.
-    constexpr int Smallest = -4;
-    constexpr int Largest = 24;
-    const auto language = std::size_t(tabMain->currentIndex() % PreviewBoxOffset);
-    int &zoom = m_zoom[language];
-    const int wanted = steps == 0 ? 0 : std::clamp(zoom + steps, Smallest, Largest);
-    if (wanted == zoom)
-        return;
-    zoom = wanted;
-    for (RichTextBox *box : {rtbText[language], rtbText[language + PreviewBoxOffset]}) {
-        QFont zoomed = font();
-        zoomed.setPointSizeF(font().pointSizeF() + zoom);
-        box->setFont(zoomed);
-    }
-}
-
-void frmMain::showFlags(int Index)
-{
-    const auto at = std::size_t(Index);
-    const LanguageFlags &flags = m_flags[at];
-    cmdLeftJus[at]->setChecked(flags.leftJusOn);
-    cmdCent[at]->setChecked(flags.centOn);
-    cmdRightJus[at]->setChecked(flags.rightJusOn);
-    cmdColor[at]->setChecked(flags.colorOn);
+    // its boxes zoom together.
+    page(tabMain->currentIndex() % PreviewBoxOffset).zoom(steps, font());
 }
 
 void frmMain::cmdColor_Click(int Index)
 {
-    RichTextBox *box = rtbText[std::size_t(Index)];
-    const ColourClick click =
-        colourClick(m_flags[std::size_t(Index)], box->Text(), box->SelStart());
-    showFlags(Index);
+    LanguagePage &language = page(Index);
+    const RichTextBox *box = language.editingBox();
+    const ColourClick click = colourClick(language.flags(), box->Text(), box->SelStart());
+    language.showFlags();
     if (click.unlockBoxes)
-        setColourEntryEnabled(Index, true);
+        language.setColourEntryEnabled(true);
     if (click.insert)
         applyEdit(Index, *click.insert);
 }
 
 void frmMain::cmdOK_Click(int Index)
 {
-    const std::array<QLineEdit *, 3> colour = colourBoxes(languageAt(Index));
-    RichTextBox *box = rtbText[std::size_t(Index)];
+    LanguagePage &language = page(Index);
+    const std::array<QLineEdit *, 3> &colour = language.colourBoxes();
+    const RichTextBox *box = language.editingBox();
     const auto edit = colourOkClick(colour[0]->text(), colour[1]->text(), colour[2]->text(),
                                     box->Text(), box->SelStart());
     if (!edit) {
@@ -726,27 +578,12 @@ void frmMain::cmdOK_Click(int Index)
     applyEdit(Index, *edit);
     for (QLineEdit *colourBox : colour)
         colourBox->setText(ColourBoxReset.toString());
-    setColourEntryEnabled(Index, false);
-}
-
-void frmMain::setColourEntryEnabled(int Index, bool enabled)
-{
-    for (QLineEdit *colourBox : colourBoxes(languageAt(Index)))
-        colourBox->setEnabled(enabled);
-    cmdOK[std::size_t(Index)]->setEnabled(enabled);
-}
-
-std::array<QLineEdit *, 3> frmMain::colourBoxes(Language language) const
-{
-    const auto box = [&](ColourComponent component) {
-        return txtColor[std::size_t(colourBoxIndex(language, component))];
-    };
-    return {box(ColourComponent::Red), box(ColourComponent::Green), box(ColourComponent::Blue)};
+    language.setColourEntryEnabled(false);
 }
 
 void frmMain::applyEdit(int Index, const MarkupEdit &edit)
 {
-    RichTextBox *box = rtbText[std::size_t(Index)];
+    RichTextBox *box = rtbText(Index);
     box->setText(edit.applyTo(box->Text()));
     box->SetFocus();
     box->setSelStart(edit.caret);
@@ -754,16 +591,16 @@ void frmMain::applyEdit(int Index, const MarkupEdit &edit)
 
 void frmMain::cmdCopy_Click(int Index)
 {
-    const RichTextBox *source = rtbText[std::size_t(Index)];
+    const RichTextBox *source = rtbText(Index);
     for (Language target : copyTargets(languageAt(Index)))
-        rtbText[std::size_t(editingBoxIndex(target))]->setText(source->Text());
+        rtbText(editingBoxIndex(target))->setText(source->Text());
 }
 
 void frmMain::rtbText_KeyPress(int Index, int &code)
 {
     if (code != EnterKeyCode)
         return;
-    RichTextBox *box = rtbText[std::size_t(Index)];
+    RichTextBox *box = rtbText(Index);
     const QString text = box->Text();
     const MarkupEdit edit = enterKey(text, box->SelStart());
     box->setText(edit.applyTo(text));
@@ -775,12 +612,12 @@ void frmMain::rtbText_Change(int Index)
 {
     if (isPreviewBox(Index))
         return;
-    m_entry->setBody(languageAt(Index), rtbText[std::size_t(Index)]->Text());
+    m_entry->setBody(languageAt(Index), rtbText(Index)->Text());
 }
 
 void frmMain::describeFaultsLater(int Index)
 {
-    m_descriptionPending[std::size_t(Index)] = true;
+    page(Index).setDescriptionPending();
     m_descriptions->start();
 }
 
@@ -788,7 +625,7 @@ void frmMain::rtbText_ContextMenu(int Index, QMenu *menu, int position)
 {
     if (isPreviewBox(Index))
         return;
-    const MarkupHighlighter &highlighter = *m_highlighters[std::size_t(Index)];
+    const MarkupHighlighter &highlighter = *page(Index).highlighter();
     const std::optional<MarkupHighlighter::Word> word = highlighter.misspeltWordAt(position);
     const std::shared_ptr<const LanguageDictionary> dictionary = highlighter.dictionary();
     if (!word || !dictionary)
@@ -827,7 +664,7 @@ void frmMain::rtbText_ContextMenu(int Index, QMenu *menu, int position)
 
 void frmMain::replaceWord(int Index, int position, const QString &word, const QString &suggestion)
 {
-    RichTextBox *box = rtbText[std::size_t(Index)];
+    RichTextBox *box = rtbText(Index);
     QTextCursor cursor(box->document());
     cursor.setPosition(position);
     cursor.setPosition(position + int(word.size()), QTextCursor::KeepAnchor);
@@ -843,7 +680,7 @@ void frmMain::replaceWord(int Index, int position, const QString &word, const QS
 
 void frmMain::addToDictionary(int Index, const QString &word)
 {
-    MarkupHighlighter &highlighter = *m_highlighters[std::size_t(Index)];
+    MarkupHighlighter &highlighter = *page(Index).highlighter();
     const std::shared_ptr<const LanguageDictionary> dictionary = highlighter.dictionary();
     if (!dictionary)
         return;
@@ -855,10 +692,10 @@ void frmMain::addToDictionary(int Index, const QString &word)
                                     .arg(word),
                                 error);
     // Every editing box of the language spells with this dictionary.
-    for (int i = 0; i < int(LanguageCount); ++i) {
-        if (m_highlighters[std::size_t(i)]->dictionary() == dictionary) {
-            m_highlighters[std::size_t(i)]->recheckSpelling();
-            describeFaultsLater(i);
+    for (LanguagePage *page : m_pages) {
+        if (page->highlighter()->dictionary() == dictionary) {
+            page->highlighter()->recheckSpelling();
+            describeFaultsLater(indexOf(page->language()));
         }
     }
     m_entryMarks->start();
@@ -892,13 +729,12 @@ void frmMain::loadDictionaries()
 
 void frmMain::useDictionary(Language language, std::shared_ptr<const LanguageDictionary> dictionary)
 {
-    const int index = editingBoxIndex(language);
-    RichTextBox *box = rtbText[std::size_t(index)];
+    RichTextBox *box = page(language).editingBox();
     ++m_dictionariesArrived;
     if (dictionary && !dictionary->isAvailable())
         box->setToolTip(box->toolTip() + u'\n' + dictionary->note());
-    m_highlighters[std::size_t(index)]->setDictionary(std::move(dictionary));
-    describeFaultsLater(index);
+    page(language).highlighter()->setDictionary(std::move(dictionary));
+    describeFaultsLater(indexOf(language));
     if (allDictionariesArrived())
         m_entryMarks->start();
 }
@@ -944,81 +780,15 @@ void frmMain::goToFinding(const Finding &finding)
     tabMain->setCurrentIndex(index);
     activateWindow();
     if (finding.field == FindingField::Title) {
-        QLineEdit *title = txtTitle[std::size_t(index)];
+        QLineEdit *title = txtTitle(index);
         title->setFocus(Qt::OtherFocusReason);
         title->setSelection(int(finding.offset), int(finding.length));
         return;
     }
-    RichTextBox *box = rtbText[std::size_t(editingBoxIndex(finding.language))];
+    RichTextBox *box = page(finding.language).editingBox();
     box->setFocus(Qt::OtherFocusReason);
     box->setSelStart(finding.offset);
     box->setSelLength(finding.length);
-}
-
-void frmMain::describeFaults(int Index)
-{
-    const auto at = std::size_t(Index);
-    if (!m_descriptionPending[at])
-        return;
-    m_descriptionPending[at] = false;
-    // A screen reader tells of an editing box its tool tip and, under it,
-    // each marker that the box underlines as an error and why. Without any,
-    // the description is left empty and the tool tip stands for it.
-    RichTextBox *box = rtbText[at];
-    const QStringList faults = m_highlighters[at]->faults();
-    const QString description =
-        faults.isEmpty() ? QString() : (QStringList{box->toolTip()} + faults).join(u'\n');
-    if (box->accessibleDescription() != description)
-        box->setAccessibleDescription(description);
-}
-
-bool frmMain::eventFilter(QObject *watched, QEvent *event)
-{
-    // A colour box that takes the focus has its text selected, so that
-    // typing replaces the "0" rather than adding to it. The Tab key selects
-    // it already; a click places the caret on release, so the selection
-    // follows the release of the click that brought the focus.
-    if (auto *colourBox = qobject_cast<QLineEdit *>(watched);
-        colourBox && std::find(txtColor.cbegin(), txtColor.cend(), colourBox) != txtColor.cend()) {
-        if (event->type() == QEvent::FocusIn &&
-            static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
-            m_selectOnRelease = colourBox;
-        } else if (event->type() == QEvent::MouseButtonRelease && m_selectOnRelease == colourBox) {
-            m_selectOnRelease = nullptr;
-            // A drag that selected part of the text keeps its selection.
-            if (!colourBox->hasSelectedText())
-                colourBox->selectAll();
-        } else if (event->type() == QEvent::FocusOut && m_selectOnRelease == colourBox) {
-            m_selectOnRelease = nullptr;
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-
-    // Assistive technology is about to read an editing box's description.
-    if (event->type() == descriptionWantedEvent()) {
-        const auto box = std::find(rtbText.cbegin(), rtbText.cbegin() + LanguageCount, watched);
-        if (box != rtbText.cbegin() + LanguageCount)
-            describeFaults(int(box - rtbText.cbegin()));
-        return QWidget::eventFilter(watched, event);
-    }
-
-    // Over a faulty marker an editing box tells what is wrong with it
-    // rather than showing its own tool tip.
-    if (event->type() == QEvent::ToolTip) {
-        for (int i = 0; i < int(LanguageCount); ++i) {
-            RichTextBox *box = rtbText[std::size_t(i)];
-            if (watched != box->viewport())
-                continue;
-            const auto *help = static_cast<QHelpEvent *>(event);
-            const int position = box->cursorForPosition(help->pos()).position();
-            const QString fault = m_highlighters[std::size_t(i)]->toolTipAt(position);
-            if (fault.isEmpty())
-                break;
-            QToolTip::showText(help->globalPos(), fault, box->viewport());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

@@ -18,6 +18,7 @@
 #include <memory>
 
 class FindDialog;
+class LanguagePage;
 struct LoadResult;
 class ProblemsDialog;
 struct Finding;
@@ -74,11 +75,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // The first show begins loading the dictionaries.
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls();
-    void createPage(Language language);
     void setFocusOrder();
     void connectHandlers();
 
@@ -107,16 +106,20 @@ private:
     // reports a failure and returns what the load did.
     SchemaEntry::LoadOutcome applyLoad(const LoadResult &result, const QString &path);
 
+    // The controls of the language with index Index, 0 to 3.
+    LanguagePage &page(int Index) const;
+    LanguagePage &page(Language language) const { return page(indexOf(language)); }
+    // The box of the rtbText array at index: the editing box of the
+    // language with that index, or for index 4 to 7 the preview box of
+    // the language with index - 4.
+    RichTextBox *rtbText(int index) const;
+    QLineEdit *txtTitle(int Index) const;
+
     void justify(Justification justification, int Index);
     // Zooms the text of both boxes of the page in front by steps points; 0
     // gives them the window's size again. Nothing moves or resizes.
     void zoomPage(int steps);
-    // Presses each marker button of the language exactly while its flag is on.
-    void showFlags(int Index);
     void applyEdit(int Index, const MarkupEdit &edit);
-    void setColourEntryEnabled(int Index, bool enabled);
-    // The red, green and blue boxes of a language's page.
-    std::array<QLineEdit *, 3> colourBoxes(Language language) const;
 
     // The schema as the controls show it now.
     const SchemaDocument &currentDocument() const { return m_entry->document(); }
@@ -126,9 +129,6 @@ private:
     // entry belongs to; for another existing file only when the writer
     // agrees to replace it.
     bool mayReplace(const QString &path, const QString &folder, const QString &SchemaName);
-    // Tells assistive technology of the faults in the editing box Index,
-    // when they may have changed since it last did.
-    void describeFaults(int Index);
     // The description of an editing box told anew once typing pauses, or
     // sooner when assistive technology asks for it: the one place where the
     // description catches up with the entry before it is read.
@@ -175,32 +175,15 @@ private:
     QPushButton *cmdLoad = nullptr;
     TabControl *tabMain = nullptr;
 
-    std::array<QPushButton *, LanguageCount> cmdLeftJus{};
-    std::array<QPushButton *, LanguageCount> cmdRightJus{};
-    std::array<QPushButton *, LanguageCount> cmdCent{};
-    std::array<QPushButton *, LanguageCount> cmdColor{};
-    std::array<QLabel *, 3 * LanguageCount> Label5{};
-    std::array<QLineEdit *, 3 * LanguageCount> txtColor{};
-    std::array<QPushButton *, LanguageCount> cmdOK{};
-    std::array<QPushButton *, LanguageCount> cmdCopy{};
-    std::array<QLabel *, LanguageCount> Label3{};
-    std::array<QLineEdit *, LanguageCount> txtTitle{};
-    std::array<RichTextBox *, 2 * LanguageCount> rtbText{};
-
-    std::array<MarkupHighlighter *, LanguageCount> m_highlighters{};
-    std::array<LanguageFlags, LanguageCount> m_flags{};
-    // Points added to the text size of each language's two boxes.
-    std::array<int, LanguageCount> m_zoom{};
+    // Children of the window, in Language order.
+    std::array<LanguagePage *, LanguageCount> m_pages{};
     // The entry that the controls show; a child of the window.
     SchemaEntry *m_entry = nullptr;
     // Refreshes the previews as they are shown or read; a child of the window.
     PreviewFollower *m_previews = nullptr;
-    // The editing boxes whose accessible description may be out of date,
-    // and what brings them up to date once per turn of the event loop.
-    std::array<bool, LanguageCount> m_descriptionPending{};
+    // What brings the editing boxes' descriptions up to date once typing
+    // pauses.
     QTimer *m_descriptions = nullptr;
-    // The colour box whose focusing click has not been released yet.
-    QLineEdit *m_selectOnRelease = nullptr;
     // Holds a recovery copy of the unsaved work; a child of the window.
     RecoveryKeeper *m_recovery = nullptr;
     // A child of the window; nothing until Ctrl+F or F3 first needs it.
