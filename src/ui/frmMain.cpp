@@ -165,7 +165,7 @@ FindDialog *frmMain::findDialog()
             editingBoxes[std::size_t(indexOf(info.language))] = page(info.language).editingBox();
             titles[std::size_t(indexOf(info.language))] = page(info.language).txtTitle();
         }
-        m_find = new FindDialog(tabMain, editingBoxes, titles, this);
+        m_find = new FindDialog(tabMain, *m_entry, editingBoxes, titles, this);
     }
     return m_find;
 }
