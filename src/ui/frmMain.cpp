@@ -490,8 +490,8 @@ void frmMain::openSchemaFile(const QString &path)
         return;
     // A schema that does not exist yet is a new entry of that name.
     if (!QFileInfo::exists(FileName) && !QFileInfo(FileName).isSymLink()) {
-        txtLoc->setText(folder);
-        txtName->setText(name);
+        m_entry->setFolder(folder);
+        m_entry->setSchemaName(name);
         return;
     }
     // A file that gives no language leaves the entry where it was, under its
@@ -503,8 +503,8 @@ void frmMain::openSchemaFile(const QString &path)
                                 result.detail);
         return;
     }
-    txtLoc->setText(folder);
-    txtName->setText(name);
+    m_entry->setFolder(folder);
+    m_entry->setSchemaName(name);
     applyLoad(result, filePath);
 }
 
@@ -516,8 +516,8 @@ void frmMain::cmdLoc_Click()
     // The last four characters are the extension, whatever they are; a
     // name too short to have one is taken whole.
     const auto [folder, name] = splitSchemaPath(FileName);
-    txtLoc->setText(folder);
-    txtName->setText(name);
+    m_entry->setFolder(folder);
+    m_entry->setSchemaName(name);
 }
 
 void frmMain::cmdLeftJus_Click(int Index)

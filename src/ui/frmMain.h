@@ -27,7 +27,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class LanguageDictionary;
-class MarkupHighlighter;
 class QMenu;
 class SpellingDictionaries;
 class PreviewFollower;
