@@ -463,13 +463,12 @@ void frmMain::Load(const QString &SchemaName, const QString &filename)
     applyLoad(loadSchemaFile(path, fontList()), path);
 }
 
-SchemaEntry::LoadOutcome frmMain::applyLoad(const LoadResult &result, const QString &path)
+void frmMain::applyLoad(const LoadResult &result, const QString &path)
 {
-    const SchemaEntry::LoadOutcome outcome = m_entry->applyLoad(result, fontList(), path);
+    m_entry->applyLoad(result, fontList(), path);
     if (result.failed)
         m_services->showMessage(this, MessageTitle.toString(), LoadFailedMessage.toString(),
                                 result.detail);
-    return outcome;
 }
 
 // The folder and name of a schema file, as the chooser splits a path: the

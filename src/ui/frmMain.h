@@ -101,9 +101,9 @@ private:
     void showField(EntryField field, Language language);
     // The entry's field has changed: the views that follow it learn of it.
     void entryChanged(EntryField field, Language language);
-    // Loads the file at path, read already into result, into the entry;
-    // reports a failure and returns what the load did.
-    SchemaEntry::LoadOutcome applyLoad(const LoadResult &result, const QString &path);
+    // Loads the file at path, read already into result, into the entry, and
+    // reports a failure.
+    void applyLoad(const LoadResult &result, const QString &path);
 
     // The controls of the language with index Index, 0 to 3.
     LanguagePage &page(int Index) const;
