@@ -396,7 +396,7 @@ void frmMain::entryChanged(EntryField field, Language language)
 {
     if (field == EntryField::Body) {
         m_previews->changed(language);
-        describeFaultsLater(editingBoxIndex(language));
+        describeFaultsLater(indexOf(language));
     }
     if (field == EntryField::Body || field == EntryField::Title)
         m_entryMarks->start();
@@ -592,7 +592,7 @@ void frmMain::cmdCopy_Click(int Index)
 {
     const RichTextBox *source = rtbText(Index);
     for (Language target : copyTargets(languageAt(Index)))
-        rtbText(editingBoxIndex(target))->setText(source->Text());
+        page(target).editingBox()->setText(source->Text());
 }
 
 void frmMain::rtbText_KeyPress(int Index, int &code)
