@@ -6,6 +6,7 @@
 #include "ControlText.h"
 #include "FakeServices.h"
 #include "TinyFileSystem.h"
+#include "document/SchemaEntry.h"
 #include "schema/SchemaFile.h"
 #include "ui/CommandLine.h"
 #include "ui/RichTextBox.h"
@@ -235,6 +236,7 @@ private slots:
     void dropOtherThings();
     void failedOpenChangesNothing_data();
     void failedOpenChangesNothing();
+    void entryIsWhatTheControlsShow();
     void markerButtonsShowTheirFlags();
     void zoom();
 
@@ -1717,6 +1719,57 @@ void TestFrmMain::failedOpenChangesNothing()
         QVERIFY(saved.contains("Porte"));
         QVERIFY(!m_window->isWindowModified());
     }
+}
+
+void TestFrmMain::entryIsWhatTheControlsShow()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // Bodies that run over several lines of the file: the boxes keep a CR
+    // alone where the file has CR LF.
+    const QString path = schemaFile(dir, u"nested"_s);
+    QVERIFY(QFile::copy(QStringLiteral(SCRIVANT_TEST_DATA "/check/clean/sub/nested.sch"), path));
+    const auto *entry = m_window->findChild<SchemaEntry *>(u"entry"_s);
+    QVERIFY(entry);
+    const auto shown = [this] {
+        SchemaDocument document;
+        document.folder = line(u"txtLoc"_s)->text();
+        document.schemaName = line(u"txtName"_s)->text();
+        document.fontName = control<QComboBox>(u"cboFont"_s)->currentText();
+        for (int i = 0; i < int(LanguageCount); ++i)
+            document.entries[std::size_t(i)] = {line(u"txtTitle_%1"_s.arg(i))->text(),
+                                                box(i)->Text()};
+        return document;
+    };
+    QCOMPARE(entry->document(), shown());
+
+    QTest::keyClicks(line(u"txtLoc"_s), dir.path());
+    QTest::keyClicks(line(u"txtName"_s), u"nested"_s);
+    QTest::mouseClick(button(u"cmdLoad"_s), Qt::LeftButton);
+    QVERIFY(m_services->silent());
+    QCOMPARE(entry->document(), shown());
+    QCOMPARE(entry->document().entry(Language::English).body,
+             u"The night falls.\rThe gate closes.\\n<pb>\\nMorning comes."_s);
+    QCOMPARE(entry->stored(), entry->document());
+    QCOMPARE(entry->file().path, QFileInfo(path).canonicalFilePath());
+    QVERIFY(!m_window->isWindowModified());
+
+    // Typing, a marker button, the Enter key and the font list all reach it.
+    QTest::keyClicks(line(u"txtTitle_1"_s), u" noire"_s);
+    QTest::mouseClick(button(u"cmdCent_2"_s), Qt::LeftButton);
+    QTest::keyClick(box(3), Qt::Key_Return);
+    control<QComboBox>(u"cboFont"_s)->setCurrentIndex(3);
+    QCOMPARE(entry->document(), shown());
+    QCOMPARE(entry->document().fontName, u"MediumFont14"_s);
+    QVERIFY(entry->isModified());
+    QVERIFY(m_window->isWindowModified());
+
+    // Saved, it is stored as it stands and still belongs to its file.
+    QTest::mouseClick(button(u"cmdSave"_s), Qt::LeftButton);
+    QVERIFY(m_services->silent());
+    QCOMPARE(entry->stored(), shown());
+    QVERIFY(!entry->isModified());
+    QCOMPARE(entry->file().path, QFileInfo(path).canonicalFilePath());
 }
 
 void TestFrmMain::markerButtonsShowTheirFlags()
