@@ -14,6 +14,7 @@
 //
 //   bench_check
 
+#include "SchemaCorpus.h"
 #include "check/CheckCommand.h"
 #include "schema/SchemaFile.h"
 #include "schema/Windows1252.h"
@@ -35,150 +36,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int EntryCount = 10000;
-constexpr quint32 Seed = 1252;
-// Words drawn from each dictionary, of which those it accepts as they stand
-// (a stem may need an affix) form the language's vocabulary.
-constexpr int DrawnWords = 6000;
-constexpr int MisspeltPercent = 2;
-constexpr int FaultyEveryNth = 10;
-
-const QStringList Markers = {u"\\n<jc>\\n"_s, u"\\n<br>\\n"_s, u"\\n<dc=255,0,0>\\n"_s,
-                             u"\\n<dc=0,0,0>\\n"_s, u"\\n<p>\\n"_s};
-const QStringList Faults = {u"\\n<jx>\\n"_s, u"\\n<JL>\\n"_s, u"\\n<dc=300,0,0>\\n"_s,
-                            u"\\n<br>x"_s};
-const QString DictionaryFolder = u"/usr/share/hunspell"_s;
-
-// The words of a .dic file: its first field, without the affix flags after
-// an unescaped '/', and only words of letters (and inner apostrophes) that a
-// schema file can hold.
-QStringList dictionaryWords(Language language)
-{
-    const QString path = DictionaryFolder + u'/' + dictionaryCode(language).toString() + u".dic"_s;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    const QString text = QString::fromUtf8(file.readAll());
-    QStringList words;
-    bool first = true;
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        if (first) { // the count of entries
-            first = false;
-            continue;
-        }
-        if (line.isEmpty() || line[0] == u'\t' || line[0] == u'/' || line[0] == u'#')
-            continue;
-        qsizetype end = 0;
-        while (end < line.size() && line[end] != u' ' && line[end] != u'\t' &&
-               !(line[end] == u'/' && (end == 0 || line[end - 1] != u'\\')))
-            ++end;
-        const QStringView word = line.first(end);
-        if (word.size() < 2 || word.size() > 16 || Windows1252::firstUnencodable(word))
-            continue;
-        bool letters = true;
-        for (qsizetype i = 0; i < word.size() && letters; ++i) {
-            const bool inner = i > 0 && i + 1 < word.size();
-            letters = word[i].isLetter() || (inner && word[i] == u'\'');
-        }
-        if (letters)
-            words.append(word.toString());
-    }
-    return words;
-}
-
-struct Vocabulary
-{
-    QStringList words;
-    // Misspelt forms, each one that the dictionary rejects.
-    QStringList misspelt;
-};
-
-Vocabulary vocabulary(Language language, QRandomGenerator &random)
-{
-    const QStringList all = dictionaryWords(language);
-    DictionarySources sources;
-    sources.folders = {DictionaryFolder};
-    const auto dictionary = LanguageDictionary::load(language, sources);
-    if (!dictionary->isAvailable())
-        qFatal("%s", qPrintable(dictionary->note()));
-    Vocabulary result;
-    for (int i = 0; i < DrawnWords; ++i) {
-        const QString &word = all[random.bounded(int(all.size()))];
-        if (!dictionary->isCorrect(word))
-            continue;
-        result.words.append(word);
-        QString swapped = word;
-        const int at = random.bounded(int(word.size()) - 1);
-        std::swap(swapped[at], swapped[at + 1]);
-        if (!dictionary->isCorrect(swapped))
-            result.misspelt.append(swapped);
-    }
-    return result;
-}
-
-// A body of about length characters: words with blanks, a marker now and
-// then, some of the words misspelt.
-QString body(QRandomGenerator &random, const Vocabulary &words, qsizetype length)
-{
-    QString text;
-    while (text.size() < length) {
-        if (!text.isEmpty())
-            text += random.bounded(8) == 0 ? Markers[random.bounded(int(Markers.size()))] : u" "_s;
-        text += random.bounded(100) < MisspeltPercent
-                    ? words.misspelt[random.bounded(int(words.misspelt.size()))]
-                    : words.words[random.bounded(int(words.words.size()))];
-    }
-    return text;
-}
-
-QString title(QRandomGenerator &random, const Vocabulary &words)
-{
-    return words.words[random.bounded(int(words.words.size()))] + u' ' +
-           words.words[random.bounded(int(words.words.size()))];
-}
-
-struct Corpus
-{
-    Corpus()
-    {
-        QRandomGenerator random(Seed);
-        std::array<Vocabulary, LanguageCount> words;
-        for (const LanguageInfo &info : Languages)
-            words[std::size_t(indexOf(info.language))] = vocabulary(info.language, random);
-
-        const QDateTime moment(QDate(2005, 9, 1), QTime(14, 5, 9));
-        for (int n = 0; n < EntryCount; ++n) {
-            SchemaDocument document;
-            document.schemaName = u"entry%1"_s.arg(n, 5, 10, QChar(u'0'));
-            document.fontName = u"SmallFont10"_s;
-            const qsizetype length = 200 + random.bounded(1800);
-            for (const LanguageInfo &info : Languages) {
-                const Vocabulary &own = words[std::size_t(indexOf(info.language))];
-                // Translations run somewhat longer or shorter than English.
-                const qsizetype ownLength = length * (90 + random.bounded(30)) / 100;
-                QString text = body(random, own, std::clamp<qsizetype>(ownLength, 200, 2000));
-                if (n % FaultyEveryNth == 0 && random.bounded(2) == 0)
-                    text.insert(text.indexOf(u' ') + 1, Faults[random.bounded(int(Faults.size()))]);
-                document.entry(info.language) = {title(random, own), text};
-            }
-            const QString path = folder.filePath(document.schemaName + u".sch"_s);
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) ||
-                file.write(Windows1252::encode(schemaFileText(document, moment))) < 0)
-                qFatal("cannot write %s", qPrintable(path));
-            files.append(path);
-        }
-    }
-
-    QTemporaryDir folder;
-    QStringList files;
-};
-
-const Corpus &corpus()
-{
-    static const Corpus instance;
-    return instance;
-}
+using namespace BenchCorpus;
 
 void run(benchmark::State &state, const QString &program, const QStringList &arguments)
 {

@@ -1,0 +1,122 @@
+#include "check/CheckCommand.h"
+#include "check/CheckNames.h"
+#include "check/SchemaPlaces.h"
+#include "exchange/ExchangeCommand.h"
+#include "exchange/Parallel.h"
+#include "exchange/SchemaRoot.h"
+#include "schema/SchemaLoader.h"
+#include "schema/Windows1252.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString codePointName(char16_t c)
+{
+    return u"U+"_s + QString::number(c, 16).toUpper().rightJustified(4, u'0');
+}
+
+} // namespace
+
+namespace {
+
+// What one schema gives the exchange file.
+struct SchemaExport
+{
+    QByteArray part;
+    QStringList messages;
+    int status = ExchangeExit::Done;
+};
+
+SchemaExport exportSchema(const ExportOptions &options, const SchemaRoot &root, const QString &path,
+                          qsizetype number)
+{
+    SchemaExport result;
+    const std::optional<QString> relative = root.relativePath(path);
+    if (!relative) {
+        result.messages.append(path + u": error: not below the root "_s + options.root);
+        result.status = ExchangeExit::Failed;
+        return result;
+    }
+    QByteArray bytes;
+    if (const auto reason = readSchemaFile(path, &bytes)) {
+        result.messages.append(path + u": error: "_s + *reason + u" ["_s +
+                               FileChecks::ReadError.toString() + u']');
+        result.status = ExchangeExit::Failed;
+        return result;
+    }
+    const QString text = Windows1252::decode(bytes);
+    const LoadResult load = loadSchemaText(text, {});
+    if (load.failed) {
+        result.messages.append(path + u": error: "_s + load.reason + u" ["_s +
+                               FileChecks::LoadError.toString() + u']');
+        result.status = ExchangeExit::Failed;
+        return result;
+    }
+    ExportSchema schema{*relative, {}};
+    const auto uncarriable = [&](UnitField field, Language language, const QString &fieldText) {
+        const std::optional<qsizetype> at = firstUncarriable(fieldText);
+        if (!at)
+            return false;
+        const QList<SectionPlace> places = sectionPlaces(text, load);
+        const SectionPlace &place = places[indexOf(language)];
+        const qsizetype start = field == UnitField::Title ? *place.title : *place.body;
+        const FilePosition position = LineIndex(text).position(start + *at);
+        const QString name = languageInfo(language).name.toString();
+        result.messages.append(
+            path + u':' + QString::number(position.line) + u':' + QString::number(position.column) +
+            u": error: ["_s + name + u"] The "_s + name +
+            (field == UnitField::Title ? u" title"_s : u" text"_s) +
+            u" holds the control character "_s + codePointName(fieldText[*at].unicode()) +
+            u", which an exchange file cannot carry: "_s + unitName(*relative, field) +
+            u" is not exported ["_s + ExchangeChecks::Unexportable.toString() + u']');
+        return true;
+    };
+    for (const UnitField field : {UnitField::Title, UnitField::Body}) {
+        const auto textOf = [&](Language language) {
+            const SectionResult &section = load.sections[indexOf(language)];
+            return field == UnitField::Title ? *section.title : *section.body;
+        };
+        const QString source = textOf(Language::English);
+        if (source.isEmpty())
+            continue;
+        const QString translation = textOf(options.language);
+        const bool sourceBad = uncarriable(field, Language::English, source);
+        const bool translationBad = uncarriable(field, options.language, translation);
+        if (sourceBad || translationBad) {
+            result.status = ExchangeExit::Refused;
+            continue;
+        }
+        schema.units.append({field, source, translation});
+    }
+    if (!schema.units.isEmpty())
+        result.part = exchangePart(options.format, options.language, schema, number);
+    return result;
+}
+
+} // namespace
+
+ExportResult exportSchemas(const ExportOptions &options)
+{
+    const SchemaRoot root(options.root);
+    const QStringList files = schemaFilesOf(options.paths);
+    // Each schema's part is made on its own; they are joined in the order
+    // of the files.
+    std::vector<SchemaExport> exports(std::size_t(files.size()));
+    forEachIndex(files.size(), [&](qsizetype i) {
+        exports[std::size_t(i)] = exportSchema(options, root, files[i], i + 1);
+    });
+    ExportResult result;
+    qsizetype size = 0;
+    for (const SchemaExport &schema : exports)
+        size += schema.part.size();
+    result.bytes = exchangeHead(options.format, options.language);
+    result.bytes.reserve(result.bytes.size() + size + 16);
+    for (const SchemaExport &schema : exports) {
+        result.bytes += schema.part;
+        result.messages += schema.messages;
+        result.status = std::max(result.status, schema.status);
+    }
+    result.bytes += exchangeTail(options.format);
+    return result;
+}
