@@ -41,9 +41,10 @@
 #include "preview/RenderPreview.h"
 #include "schema/SchemaDocument.h"
 #include "schema/SchemaFile.h"
+#include "ui/EditingBox.h"
 #include "ui/MarkupHighlighter.h"
+#include "ui/PreviewBox.h"
 #include "ui/PreviewRefresh.h"
-#include "ui/RichTextBox.h"
 #include "ui/TabControl.h"
 #include "ui/frmMain.h"
 
@@ -90,7 +91,7 @@ QString typedInto(const QString &body)
 void BM_Refresh(benchmark::State &state)
 {
     PreviewPair boxes;
-    RichTextBox typed(1);
+    EditingBox typed(1);
     boxes.editing.setText(workload(state.range(0)));
     typed.setText(typedInto(boxes.editing.Text()));
     refreshPreview(boxes.editing, boxes.preview);
@@ -160,7 +161,7 @@ void BM_PlainLayout(benchmark::State &state)
 // Keys typed into the middle of an editing box, each one then taken back
 // with Backspace: every iteration is one key, with the preview refreshed and
 // both boxes laid out.
-void typeKeys(benchmark::State &state, RichTextBox &editing, RichTextBox &preview)
+void typeKeys(benchmark::State &state, EditingBox &editing, PreviewBox &preview)
 {
     editing.setText(workload(state.range(0)));
     editing.setSelStart(state.range(0) / 2);
@@ -186,7 +187,7 @@ void BM_TypeKey(benchmark::State &state)
     std::optional<MarkupHighlighter> highlighter;
     if (state.range(1))
         highlighter.emplace(boxes.editing.document());
-    QObject::connect(&boxes.editing, &RichTextBox::Change, &boxes.editing,
+    QObject::connect(&boxes.editing, &EditingBox::Change, &boxes.editing,
                      [&boxes] { refreshPreview(boxes.editing, boxes.preview); });
     typeKeys(state, boxes.editing, boxes.preview);
 }
@@ -197,8 +198,8 @@ void BM_TypeKeyInWindow(benchmark::State &state)
 {
     frmMain window;
     window.show();
-    typeKeys(state, *window.findChild<RichTextBox *>(u"rtbText_0"_s),
-             *window.findChild<RichTextBox *>(u"rtbText_4"_s));
+    typeKeys(state, *window.findChild<EditingBox *>(u"rtbText_0"_s),
+             *window.findChild<PreviewBox *>(u"rtbText_4"_s));
 }
 
 // Keys typed at the end of the English body of the shown window, holding
@@ -207,8 +208,8 @@ void BM_TypeKeyInWindow(benchmark::State &state)
 void typeAtEnd(benchmark::State &state, frmMain &window, const QString &text,
                const std::function<void()> &beforeEvents = {})
 {
-    auto &editing = *window.findChild<RichTextBox *>(u"rtbText_0"_s);
-    auto &preview = *window.findChild<RichTextBox *>(u"rtbText_4"_s);
+    auto &editing = *window.findChild<EditingBox *>(u"rtbText_0"_s);
+    auto &preview = *window.findChild<PreviewBox *>(u"rtbText_4"_s);
     editing.setText(text);
     editing.setSelStart(text.size());
     QCoreApplication::processEvents();
@@ -248,7 +249,7 @@ void BM_TypeKeySpelling(benchmark::State &state)
 
     frmMain window;
     window.show();
-    const auto &editing = *window.findChild<RichTextBox *>(u"rtbText_0"_s);
+    const auto &editing = *window.findChild<EditingBox *>(u"rtbText_0"_s);
     auto *checks = window.findChild<QTimer *>(u"entryChecks"_s);
     const auto *highlighter = editing.document()->findChild<MarkupHighlighter *>();
     // The English dictionary arrives, or the note that there is none.

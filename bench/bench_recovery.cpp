@@ -11,8 +11,9 @@
 #include "BenchEnvironment.h"
 #include "schema/RecoveryCopy.h"
 #include "schema/RecoverySlot.h"
+#include "ui/EditingBox.h"
+#include "ui/PreviewBox.h"
 #include "ui/RecoveryKeeper.h"
-#include "ui/RichTextBox.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>
@@ -45,7 +46,7 @@ struct FullWindow
     {
         for (int i = 0; i < int(LanguageCount); ++i) {
             window.findChild<QLineEdit *>(u"txtTitle_%1"_s.arg(i))->setText(u"Title"_s);
-            window.findChild<RichTextBox *>(u"rtbText_%1"_s.arg(i))->setText(body(i));
+            window.findChild<EditingBox *>(u"rtbText_%1"_s.arg(i))->setText(body(i));
         }
         window.show();
         QApplication::processEvents();
@@ -86,7 +87,7 @@ void BM_SnapshotAndHandOver(benchmark::State &state)
 void BM_KeyInWindow(benchmark::State &state)
 {
     FullWindow full;
-    auto *box = full.window.findChild<RichTextBox *>(u"rtbText_0"_s);
+    auto *box = full.window.findChild<EditingBox *>(u"rtbText_0"_s);
     box->setSelStart(BodyLength / 2);
     bool typed = false;
     for (auto _ : state) {

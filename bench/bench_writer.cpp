@@ -4,12 +4,17 @@
 //   BM_TypeAtEnd      a key typed at the end of the English body, from the
 //                     key event until the window has handled every pending
 //                     event and painted itself;
-//   BM_Load           Load of a schema whose four bodies have 32,767
-//                     characters each, into emptied boxes, until every
-//                     editing box is laid out;
+//   BM_Load           Load of a schema whose four bodies have 32,767 (and
+//                     524,288) characters each, into emptied boxes, from the
+//                     call until it has returned and the event loop has run
+//                     once, with what every editing box shows laid out;
+//   BM_PlainLoad      for scale, four plain text edits of the editing box's
+//                     size, shown, given the same four bodies with a line end
+//                     after each marker that ends a line, until the event
+//                     loop has run once: Qt's least for the same lines;
 //   BM_Copy           Copy Text to all Other Languages of a 32,767-character
-//                     English body into emptied boxes, until the four editing
-//                     boxes are laid out;
+//                     English body into emptied boxes, until the window is
+//                     idle;
 //   BM_RefreshEmptied a refresh into an emptied preview box: the whole
 //                     rendering written and laid out;
 //   BM_PlainWrite     for scale, the rendered text alone written into an
@@ -23,9 +28,14 @@
 //                     alignment, all in one edit block, laid out once;
 //   BM_Literal        for scale, the renderer run position by position on a
 //                     plain text edit, one whole-text write per marker.
-// The last line printed sums up the medians:
+// Everything runs with the window's highlighting and spelling on, with the
+// test dictionaries (tests/data/window-dictionaries) unless
+// SCRIVANT_DICTIONARY_PATH names others. The last two lines printed sum up
+// the medians:
+//   fresh refresh 32767: E ms, vs literal Fx, vs naive Gx
 //   typing 32767: A ms, typing 524288: B ms, load 4x32767: C ms,
-//   copy 32767: D ms, fresh refresh 32767: E ms, vs literal Fx, vs naive Gx
+//   load 4x524288: H ms, copy 32767: D ms, plain load 4x32767: P ms,
+//   plain load 4x524288: Q ms
 // where F is the literal time over E and G the naive time over E: how many
 // times faster the refresh is than either.
 
@@ -34,20 +44,25 @@
 #include "BenchWorkload.h"
 #include "MedianReporter.h"
 #include "markup/Language.h"
+#include "markup/MarkerScanner.h"
 #include "markup/Markers.h"
 #include "markup/MatchMarker.h"
 #include "preview/RenderPreview.h"
 #include "schema/SchemaFile.h"
+#include "ui/EditingBox.h"
+#include "ui/MarkupHighlighter.h"
+#include "ui/PreviewBox.h"
 #include "ui/PreviewRefresh.h"
-#include "ui/RichTextBox.h"
 #include "ui/WindowServices.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBlockFormat>
@@ -56,6 +71,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
@@ -105,11 +121,24 @@ struct Window
     {
         window.show();
         QCoreApplication::processEvents();
+        // The dictionaries arrive from a worker; the figures are those of a
+        // window that spells.
+        const auto spelling = [this] {
+            for (int i = 0; i < int(LanguageCount); ++i) {
+                const auto *highlighter = box(i).document()->findChild<MarkupHighlighter *>();
+                if (!highlighter || !highlighter->dictionary())
+                    return false;
+            }
+            return true;
+        };
+        for (QDeadlineTimer deadline(20000); !spelling() && !deadline.hasExpired();)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        spells = spelling();
     }
 
-    RichTextBox &box(int index) const
+    EditingBox &box(int index) const
     {
-        return *window.findChild<RichTextBox *>(u"rtbText_"_s + QString::number(index));
+        return *window.findChild<EditingBox *>(u"rtbText_"_s + QString::number(index));
     }
 
     void layOutEditingBoxes() const
@@ -117,6 +146,8 @@ struct Window
         for (int i = 0; i < int(LanguageCount); ++i)
             layOut(box(i));
     }
+
+    bool spells = false;
 
     // Everything that is waiting handled and the window drawn.
     void settle()
@@ -126,7 +157,7 @@ struct Window
     }
 };
 
-void writeBody(RichTextBox &box, const QString &body)
+void writeBody(EditingBox &box, const QString &body)
 {
     box.setText(body);
     box.setSelStart(body.size());
@@ -135,7 +166,7 @@ void writeBody(RichTextBox &box, const QString &body)
 void BM_TypeAtEnd(benchmark::State &state)
 {
     Window shown;
-    RichTextBox &editing = shown.box(0);
+    EditingBox &editing = shown.box(0);
     const QString body = workload(state.range(0));
     editing.SetFocus();
     writeBody(editing, body);
@@ -204,17 +235,65 @@ void BM_Load(benchmark::State &state)
         return;
     }
     Window shown;
+    if (!shown.spells) {
+        state.SkipWithError("the dictionaries did not arrive");
+        return;
+    }
     for (auto _ : state) {
         shown.window.Load(SchemaFiles::EmptyName.toString(), files.folder());
         shown.settle();
         QElapsedTimer timer;
         timer.start();
         shown.window.Load(SchemaFiles::FullName.toString(), files.folder());
+        QCoreApplication::processEvents();
         shown.layOutEditingBoxes();
         state.SetIterationTime(seconds(timer.nsecsElapsed()));
     }
     if (!shown.services.message.isEmpty() || shown.box(3).Text().size() != state.range(0))
         state.SkipWithError("the schema did not load");
+}
+
+// The body with a line end after each marker that ends a line.
+QString withLineEnds(const QString &body)
+{
+    QString lined;
+    lined.reserve(body.size() + body.size() / 16);
+    qsizetype from = 0;
+    for (const ScannedMarker &marker : bodyMarkers(body)) {
+        if (marker.kind != MarkerKind::LineBreak && marker.kind != MarkerKind::Paragraph &&
+            marker.kind != MarkerKind::PageBreak)
+            continue;
+        lined.append(QStringView(body).sliced(from, marker.end() - from));
+        lined.append(u'\n');
+        from = marker.end();
+    }
+    lined.append(QStringView(body).sliced(from));
+    return lined;
+}
+
+void BM_PlainLoad(benchmark::State &state)
+{
+    const QString lined = withLineEnds(workload(state.range(0)));
+    std::array<QPlainTextEdit, LanguageCount> boxes;
+    for (QPlainTextEdit &box : boxes) {
+        box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        box.resize(BoxWidth, EditingBoxHeight);
+        box.show();
+    }
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        for (QPlainTextEdit &box : boxes)
+            box.setPlainText(QString());
+        QCoreApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        for (QPlainTextEdit &box : boxes)
+            box.setPlainText(lined);
+        QCoreApplication::processEvents();
+        state.SetIterationTime(seconds(timer.nsecsElapsed()));
+    }
+    if (boxes[3].document()->blockCount() < 2)
+        state.SkipWithError("the body has no lines");
 }
 
 void BM_Copy(benchmark::State &state)
@@ -229,6 +308,7 @@ void BM_Copy(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         copy->click();
+        QCoreApplication::processEvents();
         shown.layOutEditingBoxes();
         state.SetIterationTime(seconds(timer.nsecsElapsed()));
     }
@@ -485,6 +565,14 @@ BENCHMARK(BM_TypeAtEnd)
     ->ReportAggregatesOnly();
 BENCHMARK(BM_Load)
     ->Arg(BodyLength)
+    ->Arg(LongBodyLength)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_PlainLoad)
+    ->Arg(BodyLength)
+    ->Arg(LongBodyLength)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
@@ -529,6 +617,8 @@ int main(int argc, char *argv[])
     const BenchEnvironment environment;
     if (!environment.isValid())
         return 1;
+    if (!qEnvironmentVariableIsSet("SCRIVANT_DICTIONARY_PATH"))
+        qputenv("SCRIVANT_DICTIONARY_PATH", SCRIVANT_TEST_DICTIONARIES);
     QApplication app(argc, argv);
 
     benchmark::Initialize(&argc, argv);
@@ -539,19 +629,23 @@ int main(int argc, char *argv[])
     benchmark::Shutdown();
 
     const std::string body = std::to_string(BodyLength);
-    const std::optional<double> refresh = reporter.median("BM_RefreshEmptied/" + body);
+    const std::string longBody = std::to_string(LongBodyLength);
+    const auto median = [&reporter](const std::string &name) { return reporter.median(name); };
+    const std::optional<double> refresh = median("BM_RefreshEmptied/" + body);
     // Ratios over the refresh: larger means the refresh is that many times
     // faster than the literal and the naive rendering.
-    std::printf(
-        "typing %s: %s ms, typing %lld: %s ms, load 4x%s: %s ms, copy %s: %s ms, "
-        "fresh refresh %s: %s ms, vs literal %sx, vs naive %sx\n",
-        body.c_str(), shown(reporter.median("BM_TypeAtEnd/" + body), "%.2f").c_str(),
-        static_cast<long long>(LongBodyLength),
-        shown(reporter.median("BM_TypeAtEnd/" + std::to_string(LongBodyLength)), "%.2f").c_str(),
-        body.c_str(), shown(reporter.median("BM_Load/" + body), "%.2f").c_str(), body.c_str(),
-        shown(reporter.median("BM_Copy/" + body), "%.2f").c_str(), body.c_str(),
-        shown(refresh, "%.2f").c_str(),
-        shown(quotient(reporter.median("BM_Literal/" + body), refresh), "%.0f").c_str(),
-        shown(quotient(reporter.median("BM_Naive/" + body), refresh), "%.1f").c_str());
+    std::printf("fresh refresh %s: %s ms, vs literal %sx, vs naive %sx\n", body.c_str(),
+                shown(refresh, "%.2f").c_str(),
+                shown(quotient(median("BM_Literal/" + body), refresh), "%.0f").c_str(),
+                shown(quotient(median("BM_Naive/" + body), refresh), "%.1f").c_str());
+    std::printf("typing %s: %s ms, typing %s: %s ms, load 4x%s: %s ms, load 4x%s: %s ms, "
+                "copy %s: %s ms, plain load 4x%s: %s ms, plain load 4x%s: %s ms\n",
+                body.c_str(), shown(median("BM_TypeAtEnd/" + body), "%.2f").c_str(),
+                longBody.c_str(), shown(median("BM_TypeAtEnd/" + longBody), "%.2f").c_str(),
+                body.c_str(), shown(median("BM_Load/" + body), "%.2f").c_str(), longBody.c_str(),
+                shown(median("BM_Load/" + longBody), "%.2f").c_str(), body.c_str(),
+                shown(median("BM_Copy/" + body), "%.2f").c_str(), body.c_str(),
+                shown(median("BM_PlainLoad/" + body), "%.2f").c_str(), longBody.c_str(),
+                shown(median("BM_PlainLoad/" + longBody), "%.2f").c_str());
     return 0;
 }

@@ -9,7 +9,8 @@
 
 #include "BenchEnvironment.h"
 #include "BenchWorkload.h"
-#include "ui/RichTextBox.h"
+#include "ui/EditingBox.h"
+#include "ui/PreviewBox.h"
 #include "ui/WindowServices.h"
 #include "ui/frmMain.h"
 
@@ -53,7 +54,7 @@ public:
 };
 
 // Kept out of line so that a profiler can name it.
-[[gnu::noinline]] void typeKey(frmMain &window, RichTextBox &box)
+[[gnu::noinline]] void typeKey(frmMain &window, EditingBox &box)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, u"a"_s);
     QApplication::sendEvent(&box, &press);
@@ -83,7 +84,7 @@ int main(int argc, char *argv[])
     frmMain window(&services);
     window.show();
     QCoreApplication::processEvents();
-    auto *box = window.findChild<RichTextBox *>(u"rtbText_0"_s);
+    auto *box = window.findChild<EditingBox *>(u"rtbText_0"_s);
     const QString body = workload(length);
     box->SetFocus();
     box->setText(body);

@@ -584,9 +584,7 @@ void checkSpelling(Language language, FindingField field, QStringView text,
         if (dictionary->isCorrect(word))
             return;
         findings.append({language, field, span.position, span.length, FaultSeverity::Warning,
-                         SpellingChecks::Spelling.toString(),
-                         u"\""_s + word.toString() + u"\" is not in the "_s +
-                             languageName(language) + u" dictionary."_s});
+                         SpellingChecks::Spelling.toString(), misspeltMessage(word, language)});
     });
 }
 

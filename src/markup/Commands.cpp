@@ -128,3 +128,18 @@ QList<Language> copyTargets(Language source)
     }
     return targets;
 }
+
+MarkupEdit copyEdit(QStringView target, QStringView source, qsizetype caret)
+{
+    const qsizetype shorter = std::min(target.size(), source.size());
+    qsizetype head = 0;
+    while (head < shorter && target[head] == source[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head &&
+           target[target.size() - 1 - tail] == source[source.size() - 1 - tail])
+        ++tail;
+    return MarkupEdit{head, target.size() - head - tail,
+                      source.sliced(head, source.size() - head - tail).toString(),
+                      std::clamp<qsizetype>(caret, 0, source.size())};
+}

@@ -61,3 +61,8 @@ MarkupEdit enterKey(QStringView text, qsizetype caret);
 
 // The languages that copying from source writes, in the order it writes them.
 QList<Language> copyTargets(Language source);
+
+// Copying source over a target language's text: the one change that turns
+// target into source, only the middle in which the two differ, so that the
+// rest keeps its place. The caret stays at caret, or the end of the new text.
+MarkupEdit copyEdit(QStringView target, QStringView source, qsizetype caret);

@@ -132,6 +132,16 @@ QList<WordSpan> wordsOf(QStringView text, qsizetype offset)
     return words;
 }
 
+QString misspeltMessage(QStringView word, Language language)
+{
+    QString message = u"\""_s;
+    message += word;
+    message += u"\" is not in the "_s;
+    message += languageInfo(language).name;
+    message += u" dictionary."_s;
+    return message;
+}
+
 // --- Sources ---
 
 DictionarySources DictionarySources::systemDefault()

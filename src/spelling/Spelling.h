@@ -38,6 +38,10 @@ void forEachWord(QStringView text, qsizetype offset,
 // Every word of text, as forEachWord finds them.
 QList<WordSpan> wordsOf(QStringView text, qsizetype offset = 0);
 
+// Why a word is marked as misspelt, as the checks and the editing boxes
+// both tell it: "\"word\" is not in the English dictionary."
+QString misspeltMessage(QStringView word, Language language);
+
 // Where dictionaries are looked for and where the writer's personal word
 // lists are kept.
 struct DictionarySources

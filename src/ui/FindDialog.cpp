@@ -1,7 +1,7 @@
 #include "ui/FindDialog.h"
 
 #include "document/SchemaEntry.h"
-#include "ui/RichTextBox.h"
+#include "ui/EditingBox.h"
 #include "ui/TabControl.h"
 #include "ui/WindowFacts.h"
 
@@ -68,7 +68,7 @@ QCheckBox *checkBox(const QString &caption, const QString &name)
 } // namespace
 
 FindDialog::FindDialog(TabControl *tabMain, const SchemaEntry &entry,
-                       const std::array<RichTextBox *, LanguageCount> &bodies,
+                       const std::array<EditingBox *, LanguageCount> &bodies,
                        const std::array<QLineEdit *, LanguageCount> &titles, QWidget *parent)
     : QDialog(parent), m_tabMain(tabMain), m_entry(entry), m_bodies(bodies), m_titles(titles)
 {
@@ -283,7 +283,7 @@ TextSpan FindDialog::selectionIn(Field field) const
             return {title->cursorPosition(), 0};
         return {title->selectionStart(), title->selectionLength()};
     }
-    const RichTextBox *body = m_bodies[at];
+    const EditingBox *body = m_bodies[at];
     return {body->SelStart(), body->SelLength()};
 }
 
@@ -301,7 +301,7 @@ void FindDialog::select(Field field, TextSpan span)
         m_titles[at]->setSelection(int(span.start), int(span.length));
         return;
     }
-    RichTextBox *body = m_bodies[at];
+    EditingBox *body = m_bodies[at];
     body->setSelStart(span.start);
     body->setSelLength(span.length);
     body->ensureCursorVisible();
@@ -319,7 +319,7 @@ void FindDialog::write(Field field, const QString &text, TextSpan changed,
         title->insert(replacement);
         return;
     }
-    RichTextBox *body = m_bodies[at];
+    EditingBox *body = m_bodies[at];
     body->setText(text);
     body->setSelStart(changed.start + replacement.size());
 }

@@ -19,7 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class RichTextBox;
+class EditingBox;
 class SchemaEntry;
 class TabControl;
 
@@ -32,7 +32,7 @@ public:
     // window's, by language, and the dialog only selects in them and writes
     // them.
     FindDialog(TabControl *tabMain, const SchemaEntry &entry,
-               const std::array<RichTextBox *, LanguageCount> &bodies,
+               const std::array<EditingBox *, LanguageCount> &bodies,
                const std::array<QLineEdit *, LanguageCount> &titles, QWidget *parent);
     ~FindDialog() override;
 
@@ -90,7 +90,7 @@ private:
 
     TabControl *m_tabMain;
     const SchemaEntry &m_entry;
-    std::array<RichTextBox *, LanguageCount> m_bodies;
+    std::array<EditingBox *, LanguageCount> m_bodies;
     std::array<QLineEdit *, LanguageCount> m_titles;
     // The title or editing box the user or the dialog last worked in.
     QPointer<QWidget> m_last;

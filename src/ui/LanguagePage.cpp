@@ -1,8 +1,9 @@
 #include "ui/LanguagePage.h"
 
+#include "ui/EditingBox.h"
 #include "ui/MakeControls.h"
 #include "ui/MarkupHighlighter.h"
-#include "ui/RichTextBox.h"
+#include "ui/PreviewBox.h"
 #include "ui/WindowAccessible.h"
 
 #include <QFocusEvent>
@@ -42,9 +43,9 @@ LanguagePage::LanguagePage(Language language, QWidget *editingPage, QWidget *pre
     m_cmdCopy = madeControl<QPushButton>(editingPage, objectNameAt(u"cmdCopy", i));
     m_txtTitle = madeControl<QLineEdit>(editingPage, objectNameAt(u"txtTitle", i));
     m_editingBox =
-        madeControl<RichTextBox>(editingPage, objectNameAt(u"rtbText", editingBoxIndex(language)));
+        madeControl<EditingBox>(editingPage, objectNameAt(u"rtbText", editingBoxIndex(language)));
     m_previewBox =
-        madeControl<RichTextBox>(previewPage, objectNameAt(u"rtbText", previewBoxIndex(language)));
+        madeControl<PreviewBox>(previewPage, objectNameAt(u"rtbText", previewBoxIndex(language)));
     m_highlighter = new MarkupHighlighter(m_editingBox->document());
     m_editingBox->installEventFilter(this);
     m_editingViewport = m_editingBox->viewport();
@@ -74,11 +75,10 @@ void LanguagePage::zoom(int steps, const QFont &windowFont)
     if (wanted == m_zoom)
         return;
     m_zoom = wanted;
-    for (RichTextBox *box : {m_editingBox, m_previewBox}) {
-        QFont zoomed = windowFont;
-        zoomed.setPointSizeF(windowFont.pointSizeF() + m_zoom);
-        box->setFont(zoomed);
-    }
+    QFont zoomed = windowFont;
+    zoomed.setPointSizeF(windowFont.pointSizeF() + m_zoom);
+    m_editingBox->setFont(zoomed);
+    m_previewBox->setFont(zoomed);
 }
 
 void LanguagePage::describeFaults()

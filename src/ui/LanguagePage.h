@@ -21,7 +21,8 @@ class MarkupHighlighter;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class RichTextBox;
+class EditingBox;
+class PreviewBox;
 
 class LanguagePage : public QObject
 {
@@ -51,8 +52,8 @@ public:
     QPushButton *cmdOK() const { return m_cmdOK; }
     QPushButton *cmdCopy() const { return m_cmdCopy; }
     QLineEdit *txtTitle() const { return m_txtTitle; }
-    RichTextBox *editingBox() const { return m_editingBox; }
-    RichTextBox *previewBox() const { return m_previewBox; }
+    EditingBox *editingBox() const { return m_editingBox; }
+    PreviewBox *previewBox() const { return m_previewBox; }
     MarkupHighlighter *highlighter() const { return m_highlighter; }
 
     // The state of the marker buttons; showFlags presses each button
@@ -86,9 +87,9 @@ private:
     QPushButton *m_cmdOK = nullptr;
     QPushButton *m_cmdCopy = nullptr;
     QLineEdit *m_txtTitle = nullptr;
-    RichTextBox *m_editingBox = nullptr;
+    EditingBox *m_editingBox = nullptr;
     QWidget *m_editingViewport = nullptr;
-    RichTextBox *m_previewBox = nullptr;
+    PreviewBox *m_previewBox = nullptr;
     MarkupHighlighter *m_highlighter = nullptr;
 
     LanguageFlags m_flags;

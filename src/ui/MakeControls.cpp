@@ -1,7 +1,8 @@
 #include "ui/MakeControls.h"
 
+#include "ui/EditingBox.h"
 #include "ui/FlagButton.h"
-#include "ui/RichTextBox.h"
+#include "ui/PreviewBox.h"
 #include "ui/TabControl.h"
 #include "ui/Twips.h"
 #include "ui/WrapButton.h"
@@ -78,9 +79,14 @@ QWidget *makeControl(const ControlLayout &control, Language language, QWidget *p
     case ControlKind::TabControl:
         made = new TabControl(TabRows, twipsRect(parent, 0, 0, 0, TabRowHeight).height(), parent);
         break;
-    case ControlKind::RichTextBox:
-        made = new RichTextBox(arrayIndex(control.index, language), parent);
+    case ControlKind::RichTextBox: {
+        const int index = arrayIndex(control.index, language);
+        if (index < int(LanguageCount))
+            made = new EditingBox(index, parent);
+        else
+            made = new PreviewBox(index, parent);
         break;
+    }
     }
     made->setObjectName(objectNameOf(control, language));
     made->setGeometry(geometry);

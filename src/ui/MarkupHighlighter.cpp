@@ -457,6 +457,11 @@ void MarkupHighlighter::recheckSpelling()
     doc->setPageSize(pageSize);
 }
 
+QColor MarkupHighlighter::misspeltColour()
+{
+    return MisspeltColour;
+}
+
 qsizetype MarkupHighlighter::offsetInBlock(const QTextBlock &block, int position)
 {
     return position - block.position();
@@ -515,9 +520,8 @@ std::optional<MarkupHighlighter::Word> MarkupHighlighter::misspeltWordAt(int pos
 
 QString MarkupHighlighter::misspeltReason(const WordSpan &word, const QString &text) const
 {
-    return tr("\"%1\" is not in the %2 dictionary.")
-        .arg(text.sliced(word.position, word.length),
-             languageInfo(m_dictionary->language()).name.toString());
+    return misspeltMessage(QStringView(text).sliced(word.position, word.length),
+                           m_dictionary->language());
 }
 
 QString MarkupHighlighter::toolTipAt(int position) const

@@ -63,6 +63,9 @@ public:
 
     // Where a document position stands in the text of its block.
     static qsizetype offsetInBlock(const QTextBlock &block, int position);
+    // The colour of the underline of a misspelt word; marker faults have
+    // others.
+    static QColor misspeltColour();
 
 protected:
     // A block keeps the markers and faults it was last coloured with, so that

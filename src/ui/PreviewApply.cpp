@@ -1,7 +1,7 @@
 #include "ui/PreviewApply.h"
 
 #include "preview/PreviewChange.h"
-#include "ui/RichTextBox.h"
+#include "ui/PreviewBox.h"
 #include "ui/WindowFacts.h"
 
 #include <QHash>
@@ -103,7 +103,7 @@ qsizetype paragraphBreaks(QStringView text, qsizetype from, qsizetype length)
 
 } // namespace
 
-void applyPreview(RichTextBox &box, const PreviewRendering &rendering)
+void applyPreview(PreviewBox &box, const PreviewRendering &rendering)
 {
     QTextDocument *document = box.document();
     const PreviewRendering *shown = box.shownRendering();

@@ -4,7 +4,7 @@
 
 #include "preview/RenderPreview.h"
 
-class RichTextBox;
+class PreviewBox;
 
 // Makes the box show the rendering, in one update of its document: the text
 // with the colours of its runs, the alignments, one layout, then the caret
@@ -12,4 +12,4 @@ class RichTextBox;
 // an earlier rendering, only the stretch in which the two differ is written
 // and only paragraphs whose alignment changes are touched, so that the rest
 // keeps its layout. A preview box raises Change once when its text changes.
-void applyPreview(RichTextBox &box, const PreviewRendering &rendering);
+void applyPreview(PreviewBox &box, const PreviewRendering &rendering);

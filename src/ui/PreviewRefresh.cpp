@@ -1,20 +1,21 @@
 #include "ui/PreviewRefresh.h"
 
 #include "preview/RenderPreview.h"
+#include "ui/EditingBox.h"
 #include "ui/PreviewApply.h"
-#include "ui/RichTextBox.h"
+#include "ui/PreviewBox.h"
 
 #include <QEvent>
 #include <QTimer>
 
-void refreshPreview(const RichTextBox &editing, RichTextBox &preview)
+void refreshPreview(const EditingBox &editing, PreviewBox &preview)
 {
     // A text without markers renders as itself, so one write serves both.
     applyPreview(preview, RenderPreview(editing.Text()));
 }
 
-PreviewFollower::PreviewFollower(const std::array<RichTextBox *, LanguageCount> &editing,
-                                 const std::array<RichTextBox *, LanguageCount> &previews,
+PreviewFollower::PreviewFollower(const std::array<EditingBox *, LanguageCount> &editing,
+                                 const std::array<PreviewBox *, LanguageCount> &previews,
                                  QObject *parent)
     : QObject(parent), m_editing(editing), m_previews(previews), m_shown(new QTimer(this)),
       m_hidden(new QTimer(this))
@@ -29,16 +30,16 @@ PreviewFollower::PreviewFollower(const std::array<RichTextBox *, LanguageCount> 
     connect(m_hidden, &QTimer::timeout, this, [this] { refreshWaiting(false); });
     for (const LanguageInfo &info : Languages) {
         const Language language = info.language;
-        RichTextBox *preview = m_previews[std::size_t(indexOf(language))];
-        preview->setBeforeRead([this, language] { bringUpToDate(language); });
+        PreviewBox *preview = m_previews[std::size_t(indexOf(language))];
+        preview->setCatchUp([this, language] { bringUpToDate(language); });
         preview->installEventFilter(this);
     }
 }
 
 PreviewFollower::~PreviewFollower()
 {
-    for (RichTextBox *preview : m_previews)
-        preview->setBeforeRead({});
+    for (PreviewBox *preview : m_previews)
+        preview->setCatchUp({});
 }
 
 void PreviewFollower::changed(Language language)

@@ -8,11 +8,12 @@
 #include <array>
 
 class QTimer;
-class RichTextBox;
+class EditingBox;
+class PreviewBox;
 
 // The refresh of one language: the editing box's whole text written into the
 // preview box and rendered there, in one update of the preview box.
-void refreshPreview(const RichTextBox &editing, RichTextBox &preview);
+void refreshPreview(const EditingBox &editing, PreviewBox &preview);
 
 // Refreshes each language's preview when it can be seen or read rather than
 // on every change of its editing box: a shown preview once per turn of the
@@ -29,8 +30,8 @@ public:
 
     // The editing boxes and, at the same places, their preview boxes; all
     // of them outlive the follower.
-    PreviewFollower(const std::array<RichTextBox *, LanguageCount> &editing,
-                    const std::array<RichTextBox *, LanguageCount> &previews,
+    PreviewFollower(const std::array<EditingBox *, LanguageCount> &editing,
+                    const std::array<PreviewBox *, LanguageCount> &previews,
                     QObject *parent = nullptr);
     ~PreviewFollower() override;
 
@@ -48,8 +49,8 @@ private:
     // Refreshes every waiting preview that is shown, or every one at all.
     void refreshWaiting(bool shownOnly);
 
-    std::array<RichTextBox *, LanguageCount> m_editing;
-    std::array<RichTextBox *, LanguageCount> m_previews;
+    std::array<EditingBox *, LanguageCount> m_editing;
+    std::array<PreviewBox *, LanguageCount> m_previews;
     std::array<bool, LanguageCount> m_pending{};
     QTimer *m_shown;
     QTimer *m_hidden;

@@ -1,191 +1,79 @@
 #pragma once
 
-// A rich text box of the window's rtbText array: Qt's text edit adapted to
-// the operations the commands use (Text, SelStart, SelLength, SelColor,
-// SelAlignment, SetFocus) and the notifications they handle (Change,
-// KeyPress). A carriage return alone separates paragraphs in Text.
+// A rich text box of the window's rtbText array as the commands reach it: the
+// operations they use (Text, SelStart, SelLength, SelColor, SelAlignment,
+// SetFocus), whatever kind of box it is. Two kinds implement it, each with
+// one job: the editing box (ui/EditingBox.h), in which the writer types the
+// marked-up text, and the preview box (ui/PreviewBox.h), which shows the
+// rendering with its alignments and colours. Both raise the notifications
+// Change(index) and KeyPress(index, code) as signals of their own.
 //
-// An editing box shows its text in lines: its document holds a block
-// separator after each line-break, paragraph and page-break marker (see
-// ui/VisualBreaks.h). Those separators are no part of the text: Text,
-// SelStart, SelLength, the clipboard, drag and drop, undo and redo all see the
-// markup alone. textOffset and documentPosition map between the two.
-
-#include "preview/RenderPreview.h"
+// A carriage return alone separates paragraphs in Text.
 
 #include <QColor>
-#include <QList>
-#include <QTextEdit>
+#include <QStringView>
+#include <QTextCursor>
+#include <Qt>
 #include <cstdint>
-#include <functional>
-#include <optional>
 
-class QMenu;
-class QMimeData;
-class QTextBlock;
-class QTextCursor;
+struct MarkupEdit;
+class QObject;
+class QTextDocument;
+class QWidget;
 
-class RichTextBox : public QTextEdit
+class RichTextBox
 {
-    Q_OBJECT
-
 public:
-    // index is the box's place in the rtbText array (0 to 3 editing boxes,
-    // 4 to 7 preview boxes). A preview box keeps no undo history.
-    explicit RichTextBox(int index, QWidget *parent = nullptr);
+    virtual ~RichTextBox() = default;
 
-    int index() const { return m_index; }
+    // The box as a widget, and its place in the rtbText array (0 to 3 editing
+    // boxes, 4 to 7 preview boxes).
+    virtual QWidget *widget() = 0;
+    virtual const QWidget *widget() const = 0;
+    virtual int index() const = 0;
 
     // The whole text, paragraphs separated by CR. Every character written
     // reads back as written, except the paragraph breaks: a line feed, a CR
     // LF pair and U+2029 (and U+FDD0, U+FDD1) are written as a CR.
-    // The text that the box tracks, shared rather than read again.
-    QString Text() const
-    {
-        prepareForReading();
-        return m_text;
-    }
-    // What runs before anything reads the box, through Text or assistive
-    // technology: a box whose content follows from another's and is made
-    // late brings itself up to date there. Nothing by default.
-    void setBeforeRead(std::function<void()> bringUpToDate);
-    void prepareForReading() const;
-    // Replaces the whole text and raises Change once. In an editing box this
-    // is one undo step, and the undo history is kept.
-    void setText(const QString &text);
+    virtual QString Text() const = 0;
+    // Replaces the whole text and raises Change once.
+    virtual void setText(const QString &text) = 0;
+    // Makes the change in the text as one edit, raising Change once, and puts
+    // the caret at edit.caret with nothing selected.
+    virtual void applyEdit(const MarkupEdit &edit) = 0;
 
-    qsizetype SelStart() const;
+    virtual qsizetype SelStart() const = 0;
     // Puts the caret there with nothing selected; past the end means the end.
-    void setSelStart(qsizetype offset);
+    virtual void setSelStart(qsizetype offset) = 0;
     // How many characters of Text are selected.
-    qsizetype SelLength() const;
+    virtual qsizetype SelLength() const = 0;
     // Selects that many characters from SelStart, never past the end.
-    void setSelLength(qsizetype length);
+    virtual void setSelLength(qsizetype length) = 0;
     // red + 256 * green + 65536 * blue
-    void setSelColor(std::uint32_t colour);
+    virtual void setSelColor(std::uint32_t colour) = 0;
     // 0 left, 1 right, 2 centre
-    void setSelAlignment(int alignment);
-    void SetFocus();
+    virtual void setSelAlignment(int alignment) = 0;
+    virtual void SetFocus() = 0;
 
-    // Undo and redo with the caret where the step's edit was: at the start of
-    // what an undo took away, at the end of what it put back or a redo wrote.
-    // The keys, the context menu and these all take this way.
-    void undoStep();
-    void redoStep();
+    // The document the box shows, and its caret and selection.
+    virtual QTextDocument *document() const = 0;
+    virtual QTextCursor textCursor() const = 0;
+    virtual void setTextCursor(const QTextCursor &cursor) = 0;
+    // The offset in Text of a position in the document, and the other way.
+    virtual qsizetype textOffset(int position) const = 0;
+    virtual int documentPosition(qsizetype offset) const = 0;
 
-    // The rendering that the box shows, as a preview box keeps it for its
-    // next refresh; nothing once anything else has changed the box's text or
-    // formatting.
-    const PreviewRendering *shownRendering() const;
-    void setShownRendering(PreviewRendering rendering);
-
-    // Whether the box shows its text in lines (the editing boxes do).
-    bool showsLines() const { return m_showsBreaks; }
-    // The offset in Text of a position in the document: the separators
-    // before it are not counted.
-    qsizetype textOffset(int position) const;
-    // The document position of an offset in Text. An offset right after a
-    // break marker is the start of the next line, after the separator.
-    int documentPosition(qsizetype offset) const;
-    // The offsets in Text right after each marker that the box shows a line
-    // break after, in order.
-    const QList<qsizetype> &visualBreaks() const { return m_breaks; }
+    // The box that object is, if it is one.
+    static RichTextBox *of(QObject *object);
+    static const RichTextBox *of(const QObject *object);
 
     // Whether Text reads text back exactly as it was written.
     static bool readsBackAsWritten(QStringView text);
+    // The text as a box holds it, read back through Text.
+    static QString withParagraphBreaks(const QString &text);
 
     // The Qt alignment of a SelAlignment value; anything else counts as left.
     static Qt::Alignment alignmentOf(int selAlignment);
     // The Qt colour of a SelColor value.
     static QColor colorOf(std::uint32_t selColor);
-
-signals:
-    // Raised once after every change of the text, typed or written.
-    void Change(int index);
-    // Raised for each typed character before the box takes it; a handler that
-    // sets code to 0 discards the character. Connect directly only.
-    void KeyPress(int index, int &code);
-    // The wheel turned with Ctrl held, by steps notches (up is positive);
-    // the window zooms the page's boxes.
-    void zoomWheel(int steps);
-    // The context menu is about to open over the document position: a
-    // handler may put its own actions into menu, which holds the box's usual
-    // ones. Connect directly only.
-    void contextMenuOpening(int index, QMenu *menu, int position);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    // Keeps whatever font the box is given drawn without shaping where the
-    // script does not need it: a box relays out a whole paragraph at every
-    // change, and a body text is often one paragraph of thousands of
-    // characters.
-    void changeEvent(QEvent *event) override;
-    // The clipboard and a drag carry the markup, without the separators.
-    QMimeData *createMimeDataFromSelection() const override;
-    // Pasted and dropped text goes in as markup, its CRs as the text's own
-    // paragraph breaks.
-    void insertFromMimeData(const QMimeData *source) override;
-
-private:
-    // Follows the document's text through each change that it reports, so
-    // that telling a change of the text from one of formatting alone reads
-    // only the stretch that changed.
-    void onContentsChange(int from, int removed, int added);
-    // Raises Change once the document has finished a change of its text.
-    void onContentsChanged();
-    void keepUnshaped();
-    // Runs an undo or redo of the document and puts the caret behind the
-    // stretch its last change left.
-    void stepHistory(bool redo);
-
-    // Reads text and separators again from the whole document, for a change
-    // that the document reported out of step with what the box tracks.
-    void readWholeDocument();
-    // Inserts text at cursor, each CR as a paragraph break of the text, and a
-    // separator before each offset of lines.
-    void insertMarkup(QTextCursor &cursor, QStringView text, const QList<qsizetype> &lines = {});
-    // Puts the separators in step with the markers around the stretch that
-    // the last changes touched, joined to the undo step of those changes;
-    // with edit false, only tells. Whether they were in step already.
-    bool followBreaks(bool edit = true);
-    // The block format that block should have by what it begins after.
-    void keepBlockFormat(QTextCursor &cursor, const QTextBlock &block);
-    // Whether a separator stands at the document position.
-    bool isSeparatorAt(int position) const;
-    // Keeps the caret off the place between a marker and its separator.
-    void onCursorPositionChanged();
-    // Backspace at the start of a line and Delete before a separator work on
-    // the markup beyond the separator; false for any other key.
-    bool deleteAcrossSeparator(QKeyEvent *event);
-
-    int m_index;
-    // The text as it stands after the document's last finished change.
-    QString m_text;
-    bool m_textChanged = false;
-    // Where the document's last change ended: its start plus what it added.
-    qsizetype m_lastChangeEnd = -1;
-    // Wheel turns with Ctrl held, in eighths of a degree, not yet a notch.
-    int m_zoomAngle = 0;
-    std::optional<PreviewRendering> m_shownRendering;
-
-    // Whether the box shows its text in lines (the editing boxes).
-    bool m_showsBreaks = false;
-    // The offsets in m_text right after each marker that a separator
-    // follows; separator i stands at document position m_breaks[i] + i.
-    QList<qsizetype> m_breaks;
-    // The stretch of m_text that changes have touched since the separators
-    // were last put in step; m_dirtyFrom is -1 when there is none.
-    qsizetype m_dirtyFrom = -1;
-    qsizetype m_dirtyTo = -1;
-    // Set while the box edits its own separators, and while undo or redo
-    // brings back a state whose separators are already in step.
-    bool m_editingBreaks = false;
-    bool m_steppingHistory = false;
-    bool m_movingCaret = false;
-    // Set while a write of the whole text goes in with its separators.
-    bool m_linesPlaced = false;
-    int m_lastCaret = 0;
-    std::function<void()> m_beforeRead;
 };

@@ -1,6 +1,8 @@
 #include "ui/WindowAccessible.h"
 
-#include "ui/RichTextBox.h"
+#include "ui/EditingBox.h"
+#include "ui/MarkupHighlighter.h"
+#include "ui/PreviewBox.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -10,7 +12,10 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <cstdlib>
 
@@ -117,18 +122,101 @@ private:
     }
 };
 
+// What a preview shows of the run of characters at offset, as Qt's own text
+// edits tell it (the platform's bridge reads "color" as the foreground colour
+// and "text-align" as the justification): its colour and its paragraph's
+// alignment. A run ends where either changes; a paragraph break is a run of
+// its own.
+QString attributesAt(const PreviewBox &box, int offset, int *startOffset, int *endOffset)
+{
+    // Read through Text, the preview first shows what its editing box holds.
+    box.Text();
+    const QTextDocument *document = box.document();
+    const int size = document->characterCount() - 1;
+    *startOffset = *endOffset = std::clamp(offset, 0, size);
+    if (offset < 0 || offset >= size)
+        return {};
+    const QTextBlock block = document->findBlock(offset);
+    QTextCharFormat format = block.charFormat();
+    *startOffset = offset;
+    *endOffset = offset + 1;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.position() <= offset && offset < fragment.position() + fragment.length()) {
+            format = fragment.charFormat();
+            *startOffset = fragment.position();
+            *endOffset = fragment.position() + fragment.length();
+            break;
+        }
+    }
+    const QColor colour = format.foreground().style() == Qt::NoBrush
+                              ? box.palette().color(QPalette::Text)
+                              : format.foreground().color();
+    const Qt::Alignment alignment = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    const QString align = alignment == Qt::AlignRight     ? u"right"_s
+                          : alignment == Qt::AlignHCenter ? u"center"_s
+                                                          : u"left"_s;
+    return u"color:rgb(%1,%2,%3);text-align:%4;"_s.arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(align);
+}
+
+// What an editing box underlines at offset, in the text attribute screen
+// readers announce: "invalid:spelling" for a misspelt word, "invalid:grammar"
+// for a marker fault; nothing elsewhere. Offsets are those of Text.
+QString attributesAt(const EditingBox &box, int offset, int *startOffset, int *endOffset)
+{
+    const int size = int(box.Text().size());
+    *startOffset = *endOffset = std::clamp(offset, 0, size);
+    if (offset < 0 || offset >= size)
+        return {};
+    const int position = box.documentPosition(offset);
+    const QTextBlock block = box.document()->findBlock(position);
+    const int at = position - block.position();
+    const int length = block.length() - 1;
+    // The paragraph break after the block stands alone.
+    if (at >= length) {
+        *endOffset = offset + 1;
+        return {};
+    }
+    int from = 0;
+    int to = length;
+    QString shown;
+    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+        if (range.format.underlineStyle() != QTextCharFormat::SpellCheckUnderline)
+            continue;
+        const int end = range.start + range.length;
+        if (end <= at) {
+            from = std::max(from, end);
+        } else if (range.start > at) {
+            to = std::min(to, range.start);
+        } else {
+            from = range.start;
+            to = end;
+            shown = range.format.underlineColor() == MarkupHighlighter::misspeltColour()
+                        ? u"invalid:spelling;"_s
+                        : u"invalid:grammar;"_s;
+            break;
+        }
+    }
+    *startOffset = int(box.textOffset(block.position() + from));
+    *endOffset = int(box.textOffset(block.position() + to));
+    return shown;
+}
+
 // A rich text box as a screen reader reads it: its text is the box's Text, in
 // offsets of that text, without the separators of the lines an editing box
 // shows it in; a paragraph of the text reads as a line feed, as in Qt's own
-// text edits. A preview box is brought up to date before it is read, and the
+// text edits. A preview box brings itself up to date as it is read, and the
 // window is asked to tell a box's description anew before it is read.
+template <typename Box>
 class TextBoxAccessible : public QAccessibleWidget,
                           public QAccessibleTextInterface,
                           public QAccessibleEditableTextInterface
 {
 public:
-    explicit TextBoxAccessible(RichTextBox *box) : QAccessibleWidget(box, QAccessible::EditableText)
-    {}
+    explicit TextBoxAccessible(Box *box) : QAccessibleWidget(box, QAccessible::EditableText) {}
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -171,7 +259,6 @@ public:
     // QAccessibleTextInterface
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override
     {
-        box()->prepareForReading();
         *startOffset = *endOffset = 0;
         if (selectionIndex != 0 || box()->SelLength() == 0)
             return;
@@ -197,7 +284,6 @@ public:
     }
     int cursorPosition() const override
     {
-        box()->prepareForReading();
         return int(box()->textOffset(box()->textCursor().position()));
     }
     void setCursorPosition(int position) override { box()->setSelStart(position); }
@@ -211,7 +297,6 @@ public:
     int characterCount() const override { return int(box()->Text().size()); }
     QRect characterRect(int offset) const override
     {
-        box()->prepareForReading();
         QTextCursor cursor = box()->textCursor();
         cursor.setPosition(box()->documentPosition(offset));
         QRect rect = box()->cursorRect(cursor);
@@ -220,13 +305,11 @@ public:
     }
     int offsetAtPoint(const QPoint &point) const override
     {
-        box()->prepareForReading();
         const QPoint at = box()->viewport()->mapFromGlobal(point);
         return int(box()->textOffset(box()->cursorForPosition(at).position()));
     }
     void scrollToSubstring(int startIndex, int) override
     {
-        box()->prepareForReading();
         QTextCursor cursor = box()->textCursor();
         cursor.setPosition(box()->documentPosition(startIndex));
         const QRect rect = box()->cursorRect(cursor);
@@ -234,9 +317,7 @@ public:
     }
     QString attributes(int offset, int *startOffset, int *endOffset) const override
     {
-        *startOffset = offset;
-        *endOffset = offset;
-        return {};
+        return attributesAt(*box(), offset, startOffset, endOffset);
     }
 
     // QAccessibleEditableTextInterface
@@ -256,7 +337,7 @@ public:
     }
 
 private:
-    RichTextBox *box() const { return static_cast<RichTextBox *>(widget()); }
+    Box *box() const { return static_cast<Box *>(widget()); }
     static QString read(QString text) { return text.replace(u'\r', u'\n'); }
 };
 
@@ -271,8 +352,10 @@ QAccessibleInterface *windowFactory(const QString &className, QObject *object)
         return new QAccessibleWidget(widget, QAccessible::Window);
     if (className == u"QComboBox"_s)
         return new ComboBoxAccessible(static_cast<QComboBox *>(widget));
-    if (className == u"RichTextBox"_s)
-        return new TextBoxAccessible(static_cast<RichTextBox *>(widget));
+    if (className == u"EditingBox"_s)
+        return new TextBoxAccessible<EditingBox>(static_cast<EditingBox *>(widget));
+    if (className == u"PreviewBox"_s)
+        return new TextBoxAccessible<PreviewBox>(static_cast<PreviewBox *>(widget));
     return nullptr;
 }
 

@@ -6,8 +6,8 @@
 // by that name whatever text it holds, as every other control is; Qt would
 // name it after its text, so that the font box would be called "Papyrus14"
 // once that font is picked. One without a name keeps Qt's ways. A rich text
-// box is read as its Text, in offsets of that text, once the box has brought
-// what it shows up to date (RichTextBox::prepareForReading); before its
+// box is read as its Text, in offsets of that text (a preview box brings what
+// it shows up to date as it is read, PreviewBox::setCatchUp); before its
 // description is read the box gets an event of descriptionWantedEvent's type,
 // so that whoever keeps the description can bring it up to date.
 

@@ -7,14 +7,15 @@
 #include "schema/SchemaFile.h"
 #include "schema/SchemaLoader.h"
 #include "spelling/Spelling.h"
+#include "ui/EditingBox.h"
 #include "ui/FindDialog.h"
 #include "ui/LanguagePage.h"
 #include "ui/MakeControls.h"
 #include "ui/MarkupHighlighter.h"
+#include "ui/PreviewBox.h"
 #include "ui/PreviewRefresh.h"
 #include "ui/ProblemsDialog.h"
 #include "ui/RecoveryKeeper.h"
-#include "ui/RichTextBox.h"
 #include "ui/SchemaDrop.h"
 #include "ui/TabControl.h"
 #include "ui/Twips.h"
@@ -159,7 +160,7 @@ QRect frmMain::placeOnPage(QWidget *page, int left, int top, int width, int heig
 FindDialog *frmMain::findDialog()
 {
     if (!m_find) {
-        std::array<RichTextBox *, LanguageCount> editingBoxes{};
+        std::array<EditingBox *, LanguageCount> editingBoxes{};
         std::array<QLineEdit *, LanguageCount> titles{};
         for (const LanguageInfo &info : Languages) {
             editingBoxes[std::size_t(indexOf(info.language))] = page(info.language).editingBox();
@@ -223,8 +224,9 @@ LanguagePage &frmMain::page(int Index) const
 
 RichTextBox *frmMain::rtbText(int index) const
 {
-    return isPreviewBox(index) ? page(index - PreviewBoxOffset).previewBox()
-                               : page(index).editingBox();
+    if (isPreviewBox(index))
+        return page(index - PreviewBoxOffset).previewBox();
+    return page(index).editingBox();
 }
 
 QLineEdit *frmMain::txtTitle(int Index) const
@@ -292,8 +294,8 @@ void frmMain::connectHandlers()
     problems->setContext(Qt::WindowShortcut);
     connect(problems, &QShortcut::activated, this, &frmMain::showProblems);
 
-    std::array<RichTextBox *, LanguageCount> editingBoxes{};
-    std::array<RichTextBox *, LanguageCount> previewBoxes{};
+    std::array<EditingBox *, LanguageCount> editingBoxes{};
+    std::array<PreviewBox *, LanguageCount> previewBoxes{};
     for (LanguagePage *page : m_pages) {
         const int i = indexOf(page->language());
         connect(page->cmdLeftJus(), &QPushButton::clicked, this,
@@ -322,17 +324,20 @@ void frmMain::connectHandlers()
         for (LanguagePage *page : m_pages)
             page->describeFaults();
     });
-    for (int index = 0; index < 2 * int(LanguageCount); ++index) {
-        RichTextBox *box = rtbText(index);
+    const auto connectBox = [this](auto *box) {
+        using Box = std::remove_pointer_t<decltype(box)>;
         // The handler must change the code before the box looks at it again.
-        connect(box, &RichTextBox::KeyPress, this, &frmMain::rtbText_KeyPress,
-                Qt::DirectConnection);
-        connect(box, &RichTextBox::Change, this, &frmMain::rtbText_Change);
-        connect(box, &RichTextBox::zoomWheel, this, &frmMain::zoomPage);
-        connect(box, &RichTextBox::contextMenuOpening, this, &frmMain::rtbText_ContextMenu,
+        connect(box, &Box::KeyPress, this, &frmMain::rtbText_KeyPress, Qt::DirectConnection);
+        connect(box, &Box::Change, this, &frmMain::rtbText_Change);
+        connect(box, &Box::zoomWheel, this, &frmMain::zoomPage);
+        connect(box, &Box::contextMenuOpening, this, &frmMain::rtbText_ContextMenu,
                 Qt::DirectConnection);
         // Typing a tab into marked-up text has no use; Tab walks the controls.
         box->setTabChangesFocus(true);
+    };
+    for (LanguagePage *page : m_pages) {
+        connectBox(page->editingBox());
+        connectBox(page->previewBox());
     }
     connect(cboFont, &QComboBox::currentTextChanged, m_entry, &SchemaEntry::setFontName);
     connect(txtLoc, &QLineEdit::textChanged, m_entry, &SchemaEntry::setFolder);
@@ -465,7 +470,9 @@ void frmMain::Load(const QString &SchemaName, const QString &filename)
 
 void frmMain::applyLoad(const LoadResult &result, const QString &path)
 {
-    m_entry->applyLoad(result, fontList(), path);
+    // A loaded document starts afresh: undo cannot bring back what it replaced.
+    if (m_entry->applyLoad(result, fontList(), path) == SchemaEntry::LoadOutcome::Loaded)
+        startHistories();
     if (result.failed)
         m_services->showMessage(this, MessageTitle.toString(), LoadFailedMessage.toString(),
                                 result.detail);
@@ -583,7 +590,7 @@ void frmMain::cmdOK_Click(int Index)
 void frmMain::applyEdit(int Index, const MarkupEdit &edit)
 {
     RichTextBox *box = rtbText(Index);
-    box->setText(edit.applyTo(box->Text()));
+    box->applyEdit(edit);
     box->SetFocus();
     box->setSelStart(edit.caret);
 }
@@ -591,8 +598,10 @@ void frmMain::applyEdit(int Index, const MarkupEdit &edit)
 void frmMain::cmdCopy_Click(int Index)
 {
     const RichTextBox *source = rtbText(Index);
-    for (Language target : copyTargets(languageAt(Index)))
-        page(target).editingBox()->setText(source->Text());
+    for (Language target : copyTargets(languageAt(Index))) {
+        EditingBox *box = page(target).editingBox();
+        box->applyEdit(copyEdit(box->Text(), source->Text(), box->SelStart()));
+    }
 }
 
 void frmMain::rtbText_KeyPress(int Index, int &code)
@@ -600,10 +609,7 @@ void frmMain::rtbText_KeyPress(int Index, int &code)
     if (code != EnterKeyCode)
         return;
     RichTextBox *box = rtbText(Index);
-    const QString text = box->Text();
-    const MarkupEdit edit = enterKey(text, box->SelStart());
-    box->setText(edit.applyTo(text));
-    box->setSelStart(edit.caret);
+    box->applyEdit(enterKey(box->Text(), box->SelStart()));
     code = 0;
 }
 
@@ -728,7 +734,7 @@ void frmMain::loadDictionaries()
 
 void frmMain::useDictionary(Language language, std::shared_ptr<const LanguageDictionary> dictionary)
 {
-    RichTextBox *box = page(language).editingBox();
+    EditingBox *box = page(language).editingBox();
     ++m_dictionariesArrived;
     if (dictionary && !dictionary->isAvailable())
         box->setToolTip(box->toolTip() + u'\n' + dictionary->note());
@@ -784,7 +790,7 @@ void frmMain::goToFinding(const Finding &finding)
         title->setSelection(int(finding.offset), int(finding.length));
         return;
     }
-    RichTextBox *box = page(finding.language).editingBox();
+    EditingBox *box = page(finding.language).editingBox();
     box->setFocus(Qt::OtherFocusReason);
     box->setSelStart(finding.offset);
     box->setSelLength(finding.length);
@@ -831,12 +837,19 @@ bool frmMain::offerRecovery()
             continue;
         }
         m_entry->restore(orphan.copy);
+        startHistories();
         // The old copy goes only once this window's own holds the work.
         if (m_recovery->writeNow())
             orphan.slot.remove();
         return true;
     }
     return false;
+}
+
+void frmMain::startHistories()
+{
+    for (LanguagePage *page : m_pages)
+        page->editingBox()->startHistory();
 }
 
 void frmMain::keepForNextStart()

@@ -33,6 +33,8 @@ class PreviewFollower;
 class QPushButton;
 class QTimer;
 class RecoveryKeeper;
+class EditingBox;
+class PreviewBox;
 class RichTextBox;
 class TabControl;
 class WindowServices;
@@ -104,6 +106,8 @@ private:
     // Loads the file at path, read already into result, into the entry, and
     // reports a failure.
     void applyLoad(const LoadResult &result, const QString &path);
+    // Every editing box starts an undo history of its own text.
+    void startHistories();
 
     // The controls of the language with index Index, 0 to 3.
     LanguagePage &page(int Index) const;

@@ -25,7 +25,7 @@ inline QString captionOf(const QWidget *control)
         return combo->currentText();
     if (auto *line = qobject_cast<const QLineEdit *>(control))
         return line->text();
-    if (auto *box = qobject_cast<const RichTextBox *>(control))
+    if (auto *box = RichTextBox::of(control))
         return box->Text();
     return {};
 }

@@ -15,8 +15,9 @@
 
 #include "RecoveryFixture.h"
 #include "schema/RecoverySlot.h"
+#include "ui/EditingBox.h"
+#include "ui/PreviewBox.h"
 #include "ui/RecoveryKeeper.h"
-#include "ui/RichTextBox.h"
 #include "ui/SessionEnd.h"
 #include "ui/WindowServices.h"
 #include "ui/frmMain.h"
@@ -94,7 +95,7 @@ void type(frmMain &window, const SchemaDocument &document)
     for (int i = 0; i < int(LanguageCount); ++i) {
         const LanguageEntry &entry = document.entries[std::size_t(i)];
         window.findChild<QLineEdit *>(u"txtTitle_%1"_s.arg(i))->setText(entry.title);
-        window.findChild<RichTextBox *>(u"rtbText_%1"_s.arg(i))->setText(entry.body);
+        window.findChild<EditingBox *>(u"rtbText_%1"_s.arg(i))->setText(entry.body);
     }
 }
 

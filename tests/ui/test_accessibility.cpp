@@ -4,7 +4,9 @@
 // holds, and the faults of the editing box's markers in its description.
 
 #include "FakeServices.h"
-#include "ui/RichTextBox.h"
+#include "ui/EditingBox.h"
+#include "ui/MarkupHighlighter.h"
+#include "ui/PreviewBox.h"
 #include "ui/TabControl.h"
 #include "ui/WindowServices.h"
 #include "ui/frmMain.h"
@@ -38,7 +40,7 @@ QAccessibleInterface *accessibleOf(QObject *object)
 
 // The offsets in the box's text, counted from 1, where an underlined stretch
 // of the highlighter's starts.
-QList<int> underlinedStarts(const RichTextBox &box)
+QList<int> underlinedStarts(const EditingBox &box)
 {
     QList<int> starts;
     for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
@@ -86,6 +88,8 @@ private slots:
     void faultsInTheDescription();
     void descriptionFollowsTyping();
     void descriptionListsEveryUnderline();
+    void previewRunsTellColourAndAlignment();
+    void editingBoxTellsMisspeltWordsAndFaults();
 
 private:
     template <typename T> T *control(const QString &name) const
@@ -93,7 +97,11 @@ private:
         return m_window->findChild<T *>(name);
     }
     TabControl *tabMain() const { return control<TabControl>(u"tabMain"_s); }
-    RichTextBox *box(int index) const { return control<RichTextBox>(u"rtbText_%1"_s.arg(index)); }
+    EditingBox *box(int index) const { return control<EditingBox>(u"rtbText_%1"_s.arg(index)); }
+    PreviewBox *previewBox(int index) const
+    {
+        return control<PreviewBox>(u"rtbText_%1"_s.arg(index));
+    }
     QAccessibleInterface *strip() const { return accessibleOf(tabMain()); }
 
     // The data folder of every window here: recovery copies stay out of the
@@ -346,14 +354,14 @@ void TestAccessibility::faultsInTheDescription()
     QFETCH(QString, text);
     QFETCH(QStringList, faults);
     for (int language = 0; language < 4; ++language) {
-        RichTextBox *editing = box(language);
+        EditingBox *editing = box(language);
         editing->setText(text);
         const QString expected =
             faults.isEmpty() ? EditingToolTip : (QStringList{EditingToolTip} + faults).join(u'\n');
         QCOMPARE(accessibleOf(editing)->text(QAccessible::Description), expected);
         QCOMPARE(editing->toolTip(), EditingToolTip);
         // The preview box shows no markers, and tells of no faults.
-        QVERIFY(!accessibleOf(box(language + 4))
+        QVERIFY(!accessibleOf(previewBox(language + 4))
                      ->text(QAccessible::Description)
                      .contains(u"Character"_s));
     }
@@ -361,7 +369,7 @@ void TestAccessibility::faultsInTheDescription()
 
 void TestAccessibility::descriptionFollowsTyping()
 {
-    RichTextBox *english = box(0);
+    EditingBox *english = box(0);
     english->setFocus();
     QTest::keyClicks(english, u"Red \\n<dc=300,0,0>\\n"_s);
     const QString description = accessibleOf(english)->text(QAccessible::Description);
@@ -386,13 +394,76 @@ void TestAccessibility::descriptionListsEveryUnderline()
     const QString text = u"\\n<jl>\\nOne \\n<dc=12,300,7>\\ntwo\\n<br>\\n\\n<dc=1,2,3>\\n\r"
                          u"\\n<font=Papyrus14>\\n\\n<dc=,,>\\nthree\\n<p>\\n\r\r"
                          u"\\n<jr>\\n\\n<dc=255,255,256>\\n\\n<pb>\\n\\n<dc=9,9,9>\\n"_s;
-    RichTextBox *german = box(2);
+    EditingBox *german = box(2);
     german->setText(text);
     // The three faulty colour markers, and the font marker that a body
     // cannot hold.
     const QList<int> underlined = underlinedStarts(*german);
     QCOMPARE(underlined.size(), 4);
     QCOMPARE(describedStarts(accessibleOf(german)->text(QAccessible::Description)), underlined);
+}
+
+namespace {
+
+struct Run
+{
+    QString attributes;
+    int start = 0;
+    int end = 0;
+};
+
+Run runAt(QObject *box, int offset)
+{
+    Run run;
+    run.attributes = accessibleOf(box)->textInterface()->attributes(offset, &run.start, &run.end);
+    return run;
+}
+
+} // namespace
+
+void TestAccessibility::previewRunsTellColourAndAlignment()
+{
+    // "ab(R:255,G:0,B:0) cd", centred, with the label and "cd" red.
+    box(0)->setText(u"\\n<jc>\\nab\\n<dc=255,0,0>\\ncd\\n<br>\\n\\n<jr>\\nef"_s);
+    PreviewBox *preview = previewBox(4);
+    QCOMPARE(preview->Text(), u"ab(R:255,G:0,B:0) cd\ref"_s);
+    const Run before = runAt(preview, 1);
+    QVERIFY2(before.attributes.contains(u"text-align:center;"_s), qPrintable(before.attributes));
+    QCOMPARE(before.start, 0);
+    QCOMPARE(before.end, 2);
+    const Run red = runAt(preview, 19);
+    QVERIFY2(red.attributes.contains(u"color:rgb(255,0,0);"_s), qPrintable(red.attributes));
+    QVERIFY(red.attributes.contains(u"text-align:center;"_s));
+    QCOMPARE(red.start, 2);
+    QCOMPARE(red.end, 20);
+    const Run right = runAt(preview, 21);
+    QVERIFY2(right.attributes.contains(u"text-align:right;"_s), qPrintable(right.attributes));
+    QVERIFY(right.attributes.contains(u"color:rgb(255,0,0);"_s));
+    QCOMPARE(right.start, 21);
+}
+
+void TestAccessibility::editingBoxTellsMisspeltWordsAndFaults()
+{
+    EditingBox *english = box(0);
+    const auto *highlighter = english->document()->findChild<MarkupHighlighter *>();
+    QVERIFY(highlighter);
+    QTRY_VERIFY(highlighter->dictionary());
+    // A misspelt word, a marker in capitals on the next line, a sound word.
+    english->setText(u"the keeq\\n<br>\\n\\n<JL>\\nthe"_s);
+    const Run word = runAt(english, 5);
+    QCOMPARE(word.attributes, u"invalid:spelling;"_s);
+    QCOMPARE(word.start, 4);
+    QCOMPARE(word.end, 8);
+    const Run sound = runAt(english, 1);
+    QCOMPARE(sound.attributes, QString());
+    QCOMPARE(sound.start, 0);
+    QCOMPARE(sound.end, 4);
+    // In offsets of the text: the line's separator is not counted.
+    const Run fault = runAt(english, 18);
+    QCOMPARE(fault.attributes, u"invalid:grammar;"_s);
+    QCOMPARE(fault.start, 16);
+    QCOMPARE(fault.end, 24);
+    QCOMPARE(runAt(english, 25).attributes, QString());
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -4,7 +4,8 @@
 // go to their places.
 
 #include "FakeServices.h"
-#include "ui/RichTextBox.h"
+#include "ui/EditingBox.h"
+#include "ui/PreviewBox.h"
 #include "ui/TabControl.h"
 #include "ui/frmMain.h"
 
@@ -40,9 +41,9 @@ private slots:
     void problemsListFollowsChanges();
 
 private:
-    RichTextBox *body(int language) const
+    EditingBox *body(int language) const
     {
-        return m_window->findChild<RichTextBox *>(u"rtbText_%1"_s.arg(language));
+        return m_window->findChild<EditingBox *>(u"rtbText_%1"_s.arg(language));
     }
     TabControl *tabMain() const { return m_window->findChild<TabControl *>(u"tabMain"_s); }
     QDialog *problems() const { return m_window->findChild<QDialog *>(u"ProblemsDialog"_s); }

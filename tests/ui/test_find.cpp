@@ -4,7 +4,8 @@
 // step per box, and markers that are never matched or changed in part.
 
 #include "FakeServices.h"
-#include "ui/RichTextBox.h"
+#include "ui/EditingBox.h"
+#include "ui/PreviewBox.h"
 #include "ui/TabControl.h"
 #include "ui/WindowServices.h"
 #include "ui/frmMain.h"
@@ -62,9 +63,13 @@ private:
     {
         return m_window->findChild<T *>(name);
     }
-    RichTextBox *body(int language) const
+    EditingBox *body(int language) const
     {
-        return control<RichTextBox>(u"rtbText_%1"_s.arg(language));
+        return control<EditingBox>(u"rtbText_%1"_s.arg(language));
+    }
+    PreviewBox *previewBody(int index) const
+    {
+        return control<PreviewBox>(u"rtbText_%1"_s.arg(index));
     }
     QLineEdit *title(int language) const
     {
@@ -185,7 +190,7 @@ QStringList TestFind::visits(int count, const std::function<void()> &press, bool
                 selected << u"%1 title %2+%3"_s.arg(name).arg(start).arg(line->selectionLength());
                 line->setCursorPosition(forward ? end : start);
             }
-            RichTextBox *box = body(language);
+            EditingBox *box = body(language);
             if (box->textCursor().hasSelection()) {
                 const qsizetype start = box->SelStart();
                 const qsizetype length = box->SelLength();
@@ -528,7 +533,7 @@ void TestFind::replaceGoesOnToTheNext()
     QCOMPARE(body(0)->textCursor().selectedText(), u"cat"_s);
     QCOMPARE(body(0)->textCursor().selectionStart(), 4);
     QCOMPARE(status(), u"Replaced 1 match."_s);
-    QCOMPARE(body(4)->Text(), u"dog cat"_s);
+    QCOMPARE(previewBody(4)->Text(), u"dog cat"_s);
 
     click(replace);
     QCOMPARE(body(0)->Text(), u"dog dog"_s);
@@ -564,7 +569,7 @@ void TestFind::replaceAllUndoesPerBox()
     QCOMPARE(body(1)->Text(), u"cow"_s);
     QCOMPARE(body(2)->Text(), u"dog"_s);
     QCOMPARE(body(3)->Text(), u"cow"_s);
-    QCOMPARE(body(4)->Text(), u"cow and cow"_s);
+    QCOMPARE(previewBody(4)->Text(), u"cow and cow"_s);
     QVERIFY(dialog()->isVisible());
 
     // One Ctrl+Z in a box takes back what Replace All did there, and only
@@ -573,7 +578,7 @@ void TestFind::replaceAllUndoesPerBox()
     typeInto(body(1), 1, QString());
     QTest::keyClick(body(1), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(body(1)->Text(), u"cat"_s);
-    QCOMPARE(body(5)->Text(), u"cat"_s);
+    QCOMPARE(previewBody(5)->Text(), u"cat"_s);
     QCOMPARE(body(0)->Text(), u"cow and cow"_s);
     QCOMPARE(body(3)->Text(), u"cow"_s);
     QCOMPARE(title(0)->text(), u"cow"_s);

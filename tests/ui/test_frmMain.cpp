@@ -9,7 +9,8 @@
 #include "document/SchemaEntry.h"
 #include "schema/SchemaFile.h"
 #include "ui/CommandLine.h"
-#include "ui/RichTextBox.h"
+#include "ui/EditingBox.h"
+#include "ui/PreviewBox.h"
 #include "ui/TabControl.h"
 #include "ui/WindowServices.h"
 #include "ui/frmMain.h"
@@ -251,7 +252,16 @@ private:
     {
         return m_window->findChild<T *>(name);
     }
-    RichTextBox *box(int index) const { return control<RichTextBox>(u"rtbText_%1"_s.arg(index)); }
+    EditingBox *box(int index) const { return control<EditingBox>(u"rtbText_%1"_s.arg(index)); }
+    // Any box of the rtbText array, editing or preview.
+    RichTextBox *anyBox(int index) const
+    {
+        return RichTextBox::of(control<QWidget>(u"rtbText_%1"_s.arg(index)));
+    }
+    PreviewBox *previewBox(int index) const
+    {
+        return control<PreviewBox>(u"rtbText_%1"_s.arg(index));
+    }
     QPushButton *button(const QString &name) const { return control<QPushButton>(name); }
     QLineEdit *line(const QString &name) const { return control<QLineEdit>(name); }
     void showWindow(frmMain &window);
@@ -525,7 +535,7 @@ void TestFrmMain::previewToolTips()
     // control's.
     for (int i = 0; i < 4; ++i) {
         tabMain->setCurrentIndex(4 + i);
-        QWidget *viewport = box(4 + i)->viewport();
+        QWidget *viewport = previewBox(4 + i)->viewport();
         const QPoint middle = viewport->rect().center();
         QToolTip::hideText();
         QTRY_VERIFY(!QToolTip::isVisible());
@@ -539,7 +549,7 @@ void TestFrmMain::previewToolTips()
 
 void TestFrmMain::faultyMarkerToolTip()
 {
-    RichTextBox *english = box(0);
+    EditingBox *english = box(0);
     QTest::keyClicks(english, u"Hi \\n<dc=300,0,0>\\n"_s);
     const auto toolTipAt = [english](int position) {
         QTextCursor cursor(english->document());
@@ -575,7 +585,7 @@ void TestFrmMain::writersSession()
     QVERIFY(m_window->isWindowModified());
 
     QTest::keyClicks(line(u"txtTitle_0"_s), u"Welcome"_s);
-    RichTextBox *english = box(0);
+    EditingBox *english = box(0);
     english->setFocus();
     QTest::keyClicks(english, u"Hello"_s);
     QTest::mouseClick(button(u"cmdCent_0"_s), Qt::LeftButton);
@@ -606,7 +616,7 @@ void TestFrmMain::writersSession()
     QCOMPARE(english->Text(), markup);
 
     // The preview follows every change, with the markers rendered.
-    RichTextBox *preview = box(4);
+    PreviewBox *preview = previewBox(4);
     QCOMPARE(preview->Text(), u"Hellothere\r(R:255,G:0,B:128) red(R:0,G:0,B:0) "_s);
     QTextDocument *rendered = preview->document();
     QCOMPARE(rendered->blockCount(), 2);
@@ -622,7 +632,7 @@ void TestFrmMain::writersSession()
     QTest::mouseClick(button(u"cmdCopy_0"_s), Qt::LeftButton);
     for (int i = 1; i < 4; ++i) {
         QCOMPARE(box(i)->Text(), markup);
-        QCOMPARE(box(4 + i)->Text(), preview->Text());
+        QCOMPARE(anyBox(4 + i)->Text(), preview->Text());
     }
     QCOMPARE(line(u"txtTitle_1"_s)->text(), QString());
     QCOMPARE(line(u"txtTitle_3"_s)->text(), u"Benvenuto"_s);
@@ -655,7 +665,7 @@ void TestFrmMain::writersSession()
         QCOMPARE(qobject_cast<QLineEdit *>(in(title))->text(), line(title)->text());
         for (int index : {i, i + 4}) {
             const QString name = u"rtbText_%1"_s.arg(index);
-            QCOMPARE(qobject_cast<RichTextBox *>(in(name))->Text(), box(index)->Text());
+            QCOMPARE(RichTextBox::of(in(name))->Text(), anyBox(index)->Text());
         }
     }
 }
@@ -787,7 +797,7 @@ void TestFrmMain::loadStopsAtTheFirstFaultySection()
     QCOMPARE(box(0)->Text(), u"Eins"_s);
     QCOMPARE(box(1)->Text(), u"Zwei"_s);
     QCOMPARE(box(2)->Text(), u"Drei"_s);
-    QCOMPARE(box(6)->Text(), u"Drei"_s);
+    QCOMPARE(previewBox(6)->Text(), u"Drei"_s);
     QCOMPARE(line(u"txtTitle_3"_s)->text(), u"Kept"_s);
     QCOMPARE(box(3)->Text(), u"Vier"_s);
     // A load that failed leaves the window counted as changed.
@@ -1145,6 +1155,18 @@ void TestFrmMain::loadQuestion()
         QCOMPARE(line(u"txtTitle_2"_s)->text(), QString());
         QCOMPARE(control<QComboBox>(u"cboFont"_s)->currentText(), u"Papyrus14"_s);
         QVERIFY(!m_window->isWindowModified());
+        // A load is a fresh start: undo brings back nothing it replaced.
+        for (int i = 0; i < 4; ++i) {
+            const QString loadedText = box(i)->Text();
+            QTest::keyClick(box(i), Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(box(i)->Text(), loadedText);
+        }
+        QCOMPARE(box(2)->Text(), QString());
+        QVERIFY(!m_window->isWindowModified());
+        // What is typed after it is undone as ever.
+        QTest::keyClicks(box(0), u"!"_s);
+        QTest::keyClick(box(0), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(box(0)->Text(), u"Hello"_s);
     } else {
         QCOMPARE(box(0)->Text(), QString());
         QCOMPARE(box(2)->Text(), u"unsaved"_s);
@@ -1389,7 +1411,7 @@ void TestFrmMain::refusedSaves()
     QTest::keyClicks(box(0), u"Hello"_s);
     if (field == u"cboFont"_s)
         control<QComboBox>(field)->setEditText(text);
-    else if (auto *editing = control<RichTextBox>(field))
+    else if (auto *editing = control<EditingBox>(field))
         editing->setText(text);
     else
         line(field)->setText(text);
@@ -1499,7 +1521,7 @@ QWidget *dropTarget(QWidget *window, const QString &name)
 {
     QWidget *target = window->findChild<QWidget *>(name);
     // A rich text box takes drops on its viewport.
-    if (auto *box = qobject_cast<RichTextBox *>(target))
+    if (auto *box = qobject_cast<EditingBox *>(target))
         return box->viewport();
     return target ? target : window;
 }
@@ -1543,8 +1565,18 @@ void TestFrmMain::fileAtStart()
     QCOMPARE(in(u"txtLoc"_s)->text(), kind == u"broken"_s ? QString() : nativeFolder(dir));
     QCOMPARE(in(u"txtName"_s)->text(), kind == u"broken"_s ? QString() : u"intro"_s);
     QCOMPARE(in(u"txtTitle_0"_s)->text(), kind == u"schema"_s ? u"Welcome"_s : QString());
-    QCOMPARE(window.findChild<RichTextBox *>(u"rtbText_0"_s)->Text(),
+    QCOMPARE(window.findChild<EditingBox *>(u"rtbText_0"_s)->Text(),
              kind == u"schema"_s ? u"Hello"_s : QString());
+    // Undo right after the start changes nothing.
+    for (int i = 0; i < 4; ++i) {
+        auto *body = window.findChild<EditingBox *>(u"rtbText_%1"_s.arg(i));
+        const QString loadedText = body->Text();
+        QTest::keyClick(body, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(body->Text(), loadedText);
+    }
+    QCOMPARE(window.findChild<EditingBox *>(u"rtbText_0"_s)->Text(),
+             kind == u"schema"_s ? u"Hello"_s : QString());
+    QCOMPARE(window.isWindowModified(), false);
     QCOMPARE(services.messages,
              kind == u"broken"_s ? QList<FakeServices::Message>({{u"The Scrivant"_s, LoadFailed}})
                                  : QList<FakeServices::Message>());
@@ -1819,7 +1851,7 @@ void TestFrmMain::zoom()
     const auto sizes = [this] {
         QList<qreal> all;
         for (int index = 0; index < 8; ++index)
-            all << box(index)->font().pointSizeF();
+            all << anyBox(index)->widget()->font().pointSizeF();
         return all;
     };
     const auto places = [this] {
@@ -1839,28 +1871,28 @@ void TestFrmMain::zoom()
     QCOMPARE(sizes(), (QList<qreal>{base + 2, base, base, base, base + 2, base, base, base}));
     // From the French preview page, the French boxes zoom.
     control<TabControl>(u"tabMain"_s)->setCurrentIndex(5);
-    box(5)->setFocus();
-    QTest::keyClick(box(5), Qt::Key_Minus, Qt::ControlModifier);
+    previewBox(5)->setFocus();
+    QTest::keyClick(previewBox(5), Qt::Key_Minus, Qt::ControlModifier);
     QCOMPARE(sizes(),
              (QList<qreal>{base + 2, base - 1, base, base, base + 2, base - 1, base, base}));
 
     // Ctrl and the wheel, a notch at a time.
-    const auto wheel = [](RichTextBox *target, int angle, Qt::KeyboardModifiers modifiers) {
+    const auto wheel = [](QTextEdit *target, int angle, Qt::KeyboardModifiers modifiers) {
         const QPointF at = target->viewport()->rect().center();
         QWheelEvent event(at, target->viewport()->mapToGlobal(at), QPoint(), QPoint(0, angle),
                           Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target->viewport(), &event);
     };
-    wheel(box(5), 60, Qt::ControlModifier);
-    QCOMPARE(box(5)->font().pointSizeF(), base - 1);
-    wheel(box(5), 60, Qt::ControlModifier);
-    wheel(box(5), 240, Qt::ControlModifier);
+    wheel(previewBox(5), 60, Qt::ControlModifier);
+    QCOMPARE(previewBox(5)->font().pointSizeF(), base - 1);
+    wheel(previewBox(5), 60, Qt::ControlModifier);
+    wheel(previewBox(5), 240, Qt::ControlModifier);
     QCOMPARE(box(1)->font().pointSizeF(), base + 2);
-    QCOMPARE(box(5)->font().pointSizeF(), base + 2);
-    wheel(box(5), 120, Qt::NoModifier);
-    QCOMPARE(box(5)->font().pointSizeF(), base + 2);
+    QCOMPARE(previewBox(5)->font().pointSizeF(), base + 2);
+    wheel(previewBox(5), 120, Qt::NoModifier);
+    QCOMPARE(previewBox(5)->font().pointSizeF(), base + 2);
 
-    QTest::keyClick(box(5), Qt::Key_0, Qt::ControlModifier);
+    QTest::keyClick(previewBox(5), Qt::Key_0, Qt::ControlModifier);
     QCOMPARE(sizes(), (QList<qreal>{base + 2, base, base, base, base + 2, base, base, base}));
     QCOMPARE(places(), before);
     QCOMPARE(box(0)->Text(), u"Hello"_s);
@@ -1869,7 +1901,7 @@ void TestFrmMain::zoom()
 
 void TestFrmMain::undoMarkerInsertion()
 {
-    RichTextBox *english = box(0);
+    EditingBox *english = box(0);
     QTest::keyClicks(english, u"Hello"_s);
     QTest::mouseClick(button(u"cmdLeftJus_0"_s), Qt::LeftButton);
     QCOMPARE(english->Text(), u"Hello\\n<jl>\\n"_s);
@@ -1877,34 +1909,34 @@ void TestFrmMain::undoMarkerInsertion()
 
     QTest::keyClick(english, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(english->Text(), u"Hello"_s);
-    QCOMPARE(box(4)->Text(), u"Hello"_s);
+    QCOMPARE(previewBox(4)->Text(), u"Hello"_s);
 
     QTest::keyClick(english, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(english->Text(), u"Hello\\n<jl>\\n"_s);
-    QCOMPARE(box(4)->Text(), u"Hello"_s);
-    QVERIFY(box(4)->document()->firstBlock().blockFormat().alignment() & Qt::AlignLeft);
+    QCOMPARE(previewBox(4)->Text(), u"Hello"_s);
+    QVERIFY(previewBox(4)->document()->firstBlock().blockFormat().alignment() & Qt::AlignLeft);
 }
 
 void TestFrmMain::undoEnter()
 {
-    RichTextBox *french = box(1);
+    EditingBox *french = box(1);
     french->setFocus();
     QTest::keyClicks(french, u"Hi"_s);
     QTest::keyClick(french, Qt::Key_Return);
     QTest::keyClick(french, Qt::Key_Return);
     QCOMPARE(french->Text(), u"Hi\\n<p>\\n"_s);
-    QCOMPARE(box(5)->Text(), u"Hi\r\r"_s);
+    QCOMPARE(previewBox(5)->Text(), u"Hi\r\r"_s);
 
     QTest::keyClick(french, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(french->Text(), u"Hi\\n<br>\\n"_s);
-    QCOMPARE(box(5)->Text(), u"Hi\r"_s);
+    QCOMPARE(previewBox(5)->Text(), u"Hi\r"_s);
     QTest::keyClick(french, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(french->Text(), u"Hi"_s);
-    QCOMPARE(box(5)->Text(), u"Hi"_s);
+    QCOMPARE(previewBox(5)->Text(), u"Hi"_s);
 
     QTest::keyClick(french, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(french->Text(), u"Hi\\n<br>\\n"_s);
-    QCOMPARE(box(5)->Text(), u"Hi\r"_s);
+    QCOMPARE(previewBox(5)->Text(), u"Hi\r"_s);
     // The caret after a redo stands where Enter left it: typing goes on there.
     QTest::keyClicks(french, u"!"_s);
     QCOMPARE(french->Text(), u"Hi\\n<br>\\n!"_s);
@@ -1936,7 +1968,7 @@ void TestFrmMain::caretAfterUndoAndRedo()
     QFETCH(QString, afterUndo);
     QFETCH(QString, afterRedo);
 
-    RichTextBox *english = box(0);
+    EditingBox *english = box(0);
     english->setFocus();
     QTest::keyClicks(english, u"Hello world"_s);
     english->setSelStart(caret);
@@ -1987,7 +2019,7 @@ void TestFrmMain::tabSwitching()
     const auto texts = [this] {
         QStringList all;
         for (int index = 0; index < 8; ++index)
-            all << box(index)->Text();
+            all << anyBox(index)->Text();
         for (int i = 0; i < 4; ++i)
             all << line(u"txtTitle_%1"_s.arg(i))->text();
         return all;

@@ -5,7 +5,8 @@
 #include "FakeServices.h"
 #include "markup/Markers.h"
 #include "preview/RenderPreview.h"
-#include "ui/RichTextBox.h"
+#include "ui/EditingBox.h"
+#include "ui/PreviewBox.h"
 #include "ui/TabControl.h"
 #include "ui/frmMain.h"
 
@@ -37,10 +38,18 @@ public:
     Boxes()
     {
         for (std::size_t i = 0; i < m_boxes.size(); ++i)
-            m_boxes[i] = m_window.findChild<RichTextBox *>(u"rtbText_%1"_s.arg(i));
+            m_boxes[i] = RichTextBox::of(m_window.findChild<QWidget *>(u"rtbText_%1"_s.arg(i)));
     }
 
     RichTextBox &operator[](int index) { return *m_boxes[std::size_t(index)]; }
+    EditingBox &editing(int index)
+    {
+        return *static_cast<EditingBox *>(m_boxes[std::size_t(index)]);
+    }
+    PreviewBox &preview(int index)
+    {
+        return *static_cast<PreviewBox *>(m_boxes[std::size_t(index)]);
+    }
 
 private:
     FakeServices m_services;
@@ -209,7 +218,7 @@ void TestPreviewBox::rendersIntoPreviewBox()
 
     Boxes boxes;
     boxes[1].setText(markup);
-    RichTextBox &preview = boxes[5];
+    PreviewBox &preview = boxes.preview(5);
 
     QCOMPARE(preview.Text(), text);
     QCOMPARE(boxes[1].Text(), markup);
@@ -233,7 +242,7 @@ void TestPreviewBox::rendersTextsBeyond16Bits()
 
     Boxes boxes;
     boxes[0].setText(markup);
-    RichTextBox &preview = boxes[4];
+    PreviewBox &preview = boxes.preview(4);
 
     QCOMPARE(preview.Text(), shown + PageBreakShown + u"z"_s);
     QCOMPARE(preview.SelStart(), shown.size() + PageBreakShown.size() + 1);
@@ -246,8 +255,8 @@ void TestPreviewBox::rendersTextsBeyond16Bits()
 void TestPreviewBox::plainTextLeavesPreviewAlone()
 {
     Boxes boxes;
-    RichTextBox &preview = boxes[6];
-    QSignalSpy changes(&preview, &RichTextBox::Change);
+    PreviewBox &preview = boxes.preview(6);
+    QSignalSpy changes(&preview, &PreviewBox::Change);
 
     boxes[2].setText(u"ab\\n<br>\\ncd"_s);
     QCOMPARE(preview.Text(), u"ab\rcd"_s);
@@ -302,7 +311,7 @@ void TestPreviewBox::refreshShowsWhatAFreshBoxShows()
     boxes[2].setText(after);
     Boxes window;
     window[2].setText(after);
-    RichTextBox &fresh = window[6];
+    PreviewBox &fresh = window.preview(6);
 
     QCOMPARE(boxes[6].Text(), fresh.Text());
     QCOMPARE(coloursOf(boxes[6]), coloursOf(fresh));
@@ -316,7 +325,7 @@ void TestPreviewBox::refreshAfterPreviewWasEdited()
     Boxes boxes;
     boxes[0].setText(markup);
     boxes[4].setSelStart(0);
-    QTest::keyClicks(&boxes[4], u"typed"_s);
+    QTest::keyClicks(boxes[4].widget(), u"typed"_s);
     boxes[4].setSelStart(3);
     boxes[4].setSelLength(4);
     boxes[4].setSelColor(0x00ff00);
@@ -332,11 +341,11 @@ void TestPreviewBox::previewChangeDoesNothing()
 {
     Boxes boxes;
     boxes[2].setText(u"ab\\n<br>\\n"_s);
-    QSignalSpy editingChanges(&boxes[2], &RichTextBox::Change);
+    QSignalSpy editingChanges(&boxes.editing(2), &EditingBox::Change);
 
     boxes[6].setText(u"typed \\n<br>\\n"_s);
     boxes[6].setSelStart(100);
-    QTest::keyClicks(&boxes[6], u"xy"_s);
+    QTest::keyClicks(boxes[6].widget(), u"xy"_s);
 
     QCOMPARE(boxes[6].Text(), u"typed \\n<br>\\nxy"_s);
     QCOMPARE(boxes[2].Text(), u"ab\\n<br>\\n"_s);
@@ -366,8 +375,8 @@ void TestPreviewBox::oneLanguageLeavesOtherPreviewsAlone()
     boxes[0].setText(u"english\\n<br>\\n"_s);
     boxes[1].setText(u"french\\n<p>\\n"_s);
     QCOMPARE(boxes[5].Text(), u"french\r\r"_s);
-    QSignalSpy french(&boxes[5], &RichTextBox::Change);
-    QSignalSpy german(&boxes[6], &RichTextBox::Change);
+    QSignalSpy french(&boxes.preview(5), &PreviewBox::Change);
+    QSignalSpy german(&boxes.preview(6), &PreviewBox::Change);
 
     boxes[0].setText(u"english again\\n<pb>\\n"_s);
 
@@ -381,9 +390,9 @@ void TestPreviewBox::typingRefreshesPreview()
 {
     Boxes boxes;
     boxes[0].setText(u"\\n<jr>\\n"_s);
-    boxes[0].setFocus();
+    boxes[0].SetFocus();
     boxes[0].setSelStart(8);
-    QTest::keyClicks(&boxes[0], u"hi"_s);
+    QTest::keyClicks(boxes[0].widget(), u"hi"_s);
     QCOMPARE(boxes[0].Text(), u"\\n<jr>\\nhi"_s);
     QCOMPARE(boxes[4].Text(), u"hi"_s);
     QCOMPARE(alignmentsOf(boxes[4]), Alignments{1});
@@ -394,8 +403,9 @@ namespace {
 // Where the text of a box's paragraph sits on its line once laid out.
 QRectF lineOf(const RichTextBox &box, int paragraph)
 {
-    box.document()->documentLayout()->documentSize();
-    return box.document()->findBlockByNumber(paragraph).layout()->lineAt(0).naturalTextRect();
+    const QTextBlock block = box.document()->findBlockByNumber(paragraph);
+    box.document()->documentLayout()->blockBoundingRect(block);
+    return block.layout()->lineAt(0).naturalTextRect();
 }
 
 } // namespace
@@ -405,22 +415,22 @@ void TestPreviewBox::paragraphsRunLeftToRight()
     // Paragraphs that begin with a right-to-left letter are still set left to
     // right, as the game sets them: left means left, in both boxes.
     Boxes boxes;
-    boxes[0].window()->resize(320, 220);
-    boxes[0].window()->show();
+    boxes[0].widget()->window()->resize(320, 220);
+    boxes[0].widget()->window()->show();
     for (int i : {0, 4})
-        boxes[i].resize(300, 200);
+        boxes[i].widget()->resize(300, 200);
     // The preview box takes its size once its page is in front, as when the
     // Parsed tab is brought up.
-    auto *tabMain = boxes[0].window()->findChild<TabControl *>(u"tabMain"_s);
+    auto *tabMain = boxes[0].widget()->window()->findChild<TabControl *>(u"tabMain"_s);
     QVERIFY(tabMain);
     tabMain->setCurrentIndex(previewBoxIndex(Language::English));
     boxes[0].setText(u"\u05D0\u05D1 ab\r\u0627 b\\n<br>\\n\\n<jr>\\n\u05D0 c"_s);
-    RichTextBox &preview = boxes[4];
+    PreviewBox &preview = boxes.preview(4);
     QCOMPARE(preview.Text(), u"\u05D0\u05D1 ab\r\u0627 b\r\u05D0 c"_s);
     QCOMPARE(alignmentsOf(preview), (Alignments{0, 0, 1}));
 
     const qreal width = preview.document()->textWidth();
-    for (const RichTextBox *box : {&boxes[0], &preview}) {
+    for (const RichTextBox *box : std::initializer_list<const RichTextBox *>{&boxes[0], &preview}) {
         for (int paragraph : {0, 1}) {
             QVERIFY2(lineOf(*box, paragraph).left() < width / 4,
                      qPrintable(u"box %1, paragraph %2"_s.arg(box->index()).arg(paragraph)));
@@ -451,7 +461,7 @@ void TestPreviewBox::textRoundTrip()
     QFETCH(QString, read);
 
     for (int index : {0, 4}) {
-        RichTextBox box(index);
+        EditingBox box(index);
         box.setText(u"something else\rentirely"_s);
         box.setText(written);
         QCOMPARE(box.Text(), read);
@@ -463,7 +473,7 @@ void TestPreviewBox::textRoundTrip()
 
 void TestPreviewBox::writeChangingHalfASurrogatePair()
 {
-    RichTextBox box(0);
+    EditingBox box(0);
     box.setText(u"a\U0001F600b"_s);
     box.setText(u"a\U0001F601b"_s);
     QCOMPARE(box.Text(), u"a\U0001F601b"_s);
@@ -475,8 +485,8 @@ void TestPreviewBox::writeChangingHalfASurrogatePair()
 
 void TestPreviewBox::changeOncePerWriteAndKey()
 {
-    RichTextBox box(2);
-    QSignalSpy changes(&box, &RichTextBox::Change);
+    EditingBox box(2);
+    QSignalSpy changes(&box, &EditingBox::Change);
 
     box.setText(u"abc\rdef"_s);
     QCOMPARE(changes.count(), 1);
@@ -522,8 +532,8 @@ void TestPreviewBox::changeOncePerWriteAndKey()
 
 void TestPreviewBox::undoRedoOfWrite()
 {
-    RichTextBox box(0);
-    QSignalSpy changes(&box, &RichTextBox::Change);
+    EditingBox box(0);
+    QSignalSpy changes(&box, &EditingBox::Change);
     QTest::keyClicks(&box, u"ab"_s);
     box.setText(u"a\\n<jl>\\nb"_s);
     box.setText(u"a\\n<jl>\\nb\\n<br>\\n"_s);
@@ -546,7 +556,7 @@ void TestPreviewBox::undoRedoOfWrite()
 
 void TestPreviewBox::previewBoxKeepsNoUndo()
 {
-    RichTextBox box(5);
+    PreviewBox box(5);
     box.setText(u"first"_s);
     box.setText(u"second"_s);
     box.undo();
@@ -556,9 +566,9 @@ void TestPreviewBox::previewBoxKeepsNoUndo()
 
 void TestPreviewBox::keyPressCodes()
 {
-    RichTextBox box(1);
+    EditingBox box(1);
     QList<int> codes;
-    QObject::connect(&box, &RichTextBox::KeyPress, &box, [&codes](int index, int &code) {
+    QObject::connect(&box, &EditingBox::KeyPress, &box, [&codes](int index, int &code) {
         QCOMPARE(index, 1);
         codes.append(code);
         if (code == 'x')
@@ -586,7 +596,7 @@ void TestPreviewBox::keyPressCodes()
 
 void TestPreviewBox::selectionOperations()
 {
-    RichTextBox box(0);
+    EditingBox box(0);
     box.setText(u"ab\rcd\ref"_s);
 
     box.setSelStart(100);

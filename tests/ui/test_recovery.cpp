@@ -10,8 +10,9 @@
 #include "schema/RecoveryCopy.h"
 #include "schema/RecoverySlot.h"
 #include "schema/SchemaFile.h"
+#include "ui/EditingBox.h"
+#include "ui/PreviewBox.h"
 #include "ui/RecoveryKeeper.h"
-#include "ui/RichTextBox.h"
 #include "ui/WindowServices.h"
 #include "ui/frmMain.h"
 
@@ -129,7 +130,7 @@ SchemaDocument shownBy(const frmMain &window)
     for (int i = 0; i < int(LanguageCount); ++i) {
         document.entries[std::size_t(i)] = {
             window.findChild<QLineEdit *>(u"txtTitle_%1"_s.arg(i))->text(),
-            window.findChild<RichTextBox *>(u"rtbText_%1"_s.arg(i))->Text()};
+            window.findChild<EditingBox *>(u"rtbText_%1"_s.arg(i))->Text()};
     }
     return document;
 }
@@ -288,6 +289,12 @@ void TestRecovery::killedWindowIsOffered()
     if (restored) {
         compareDocuments(shownBy(window), work);
         QVERIFY(window.isWindowModified());
+        // Undo right after the restore brings back nothing it replaced.
+        for (int i = 0; i < 4; ++i) {
+            auto *body = window.findChild<EditingBox *>(u"rtbText_%1"_s.arg(i));
+            QTest::keyClick(body, Qt::Key_Z, Qt::ControlModifier);
+        }
+        compareDocuments(shownBy(window), work);
         // The window's own copy holds the restored work from the start.
         QCOMPARE(copies().size(), 1);
         compareDocuments(readCopy(copies().first()).value_or(RecoveryCopy()).document, work);
@@ -502,7 +509,7 @@ void TestRecovery::restoredWorkKeepsItsFile()
         QLineEdit *font = window.findChild<QComboBox *>(u"cboFont"_s)->lineEdit();
         font->selectAll();
         QTest::keyClicks(font, u"Runes of Old"_s);
-        QTest::keyClicks(window.findChild<RichTextBox *>(u"rtbText_1"_s), u"La porte"_s);
+        QTest::keyClicks(window.findChild<EditingBox *>(u"rtbText_1"_s), u"La porte"_s);
         window.keepForNextStart();
     }
     QCOMPARE(copies().size(), 1);
@@ -521,7 +528,7 @@ void TestRecovery::restoredWorkKeepsItsFile()
     QVERIFY(window.offerRecovery());
     // The font the copy holds, though the list lacks it.
     QCOMPARE(window.findChild<QComboBox *>(u"cboFont"_s)->currentText(), u"Runes of Old"_s);
-    QCOMPARE(window.findChild<RichTextBox *>(u"rtbText_1"_s)->Text(), u"La porte"_s);
+    QCOMPARE(window.findChild<EditingBox *>(u"rtbText_1"_s)->Text(), u"La porte"_s);
     services.asked.clear();
 
     QTest::mouseClick(window.findChild<QPushButton *>(u"cmdSave"_s), Qt::LeftButton);
@@ -585,7 +592,7 @@ void TestRecovery::failedWriteIsSilent()
     frmMain window(&services);
     window.show();
     QSignalSpy written(keeperOf(window), &RecoveryKeeper::writeFinished);
-    auto *box = window.findChild<RichTextBox *>(u"rtbText_0"_s);
+    auto *box = window.findChild<EditingBox *>(u"rtbText_0"_s);
     QTest::keyClicks(box, u"Hallo"_s);
     QVERIFY(written.wait(ChildTimeoutMs));
     QCOMPARE(written.takeFirst().at(0).toBool(), false);
@@ -609,7 +616,7 @@ void TestRecovery::typingOnIsWritten()
     frmMain window(&services);
     window.show();
     QSignalSpy written(keeperOf(window), &RecoveryKeeper::writeFinished);
-    auto *box = window.findChild<RichTextBox *>(u"rtbText_1"_s);
+    auto *box = window.findChild<EditingBox *>(u"rtbText_1"_s);
 
     // Never pausing for as long as the keeper waits for a pause.
     QElapsedTimer typing;

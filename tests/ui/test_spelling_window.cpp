@@ -4,8 +4,9 @@
 // list holds the misspelt words while the page tabs stay unmarked.
 
 #include "FakeServices.h"
+#include "ui/EditingBox.h"
 #include "ui/MarkupHighlighter.h"
-#include "ui/RichTextBox.h"
+#include "ui/PreviewBox.h"
 #include "ui/TabControl.h"
 #include "ui/frmMain.h"
 
@@ -60,16 +61,16 @@ private slots:
     void misspeltWordsAreListedButMarkNoTab();
 
 private:
-    RichTextBox *body(int language) const
+    EditingBox *body(int language) const
     {
-        return m_window->findChild<RichTextBox *>(u"rtbText_%1"_s.arg(language));
+        return m_window->findChild<EditingBox *>(u"rtbText_%1"_s.arg(language));
     }
     // The window, shown, its English body holding text, once its English
     // dictionary has arrived.
     void showWithEnglish(const QString &text);
     // Opens the editing box's context menu over the document position, as a
     // right click does, and gives the open menu to act, which closes it.
-    void withContextMenu(RichTextBox *box, int position, const std::function<void(QMenu &)> &act);
+    void withContextMenu(EditingBox *box, int position, const std::function<void(QMenu &)> &act);
 
     QTemporaryDir m_home;
     std::unique_ptr<FakeServices> m_services;
@@ -112,7 +113,7 @@ void TestSpellingWindow::showWithEnglish(const QString &text)
     QTRY_VERIFY(highlighter->dictionary());
 }
 
-void TestSpellingWindow::withContextMenu(RichTextBox *box, int position,
+void TestSpellingWindow::withContextMenu(EditingBox *box, int position,
                                          const std::function<void(QMenu &)> &act)
 {
     bool acted = false;
@@ -197,10 +198,10 @@ void TestSpellingWindow::contextMenuOfAMisspeltWord()
     QFETCH(QString, after);
 
     showWithEnglish(text);
-    RichTextBox *box = body(0);
+    EditingBox *box = body(0);
     auto *highlighter = box->document()->findChild<MarkupHighlighter *>();
     QVERIFY(highlighter->misspeltWordAt(position));
-    QSignalSpy changes(box, &RichTextBox::Change);
+    QSignalSpy changes(box, &EditingBox::Change);
 
     QStringList shown;
     withContextMenu(box, position, [&](QMenu &menu) {

@@ -3,8 +3,10 @@
 // box sees.
 
 #include "markup/Commands.h"
+#include "markup/MarkerScanner.h"
 #include "markup/MarkupEdit.h"
-#include "ui/RichTextBox.h"
+#include "ui/EditingBox.h"
+#include "ui/PreviewBox.h"
 #include "ui/VisualBreaks.h"
 #include "ui/WindowAccessible.h"
 
@@ -26,7 +28,7 @@ namespace {
 
 // The box's blocks as one string: a line that begins after one of the box's
 // separators is set off by "|", a paragraph of the text by "^".
-QString blocksOf(const RichTextBox &box)
+QString blocksOf(const EditingBox &box)
 {
     QString shown;
     for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
@@ -40,14 +42,14 @@ QString blocksOf(const RichTextBox &box)
 // What a box that is given text in one write shows.
 QString freshBlocksOf(const QString &text)
 {
-    RichTextBox fresh(0);
+    EditingBox fresh(0);
     fresh.setText(text);
     return blocksOf(fresh);
 }
 
 // The text that the document holds, the separators left out: what Text must
 // be, read the long way.
-QString documentText(const RichTextBox &box)
+QString documentText(const EditingBox &box)
 {
     QString text;
     for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
@@ -59,9 +61,9 @@ QString documentText(const RichTextBox &box)
 }
 
 // The Enter-key rules, as the window runs them on KeyPress.
-void connectEnterRules(RichTextBox &box)
+void connectEnterRules(EditingBox &box)
 {
-    QObject::connect(&box, &RichTextBox::KeyPress, &box, [&box](int, int &code) {
+    QObject::connect(&box, &EditingBox::KeyPress, &box, [&box](int, int &code) {
         if (code != '\r')
             return;
         const QString text = box.Text();
@@ -98,6 +100,15 @@ private slots:
     void previewBoxShowsNoLines();
     void screenReaderReadsTheMarkup();
     void randomEditsEqualAFreshBox();
+    void deletingASelectionThatCutsAMarker_data();
+    void deletingASelectionThatCutsAMarker();
+    void endStopsBeforeTheBreakMarker_data();
+    void endStopsBeforeTheBreakMarker();
+    void clicksSelectWordsMarkersAndLines_data();
+    void clicksSelectWordsMarkersAndLines();
+    void wordKeysTakeMarkersWhole_data();
+    void wordKeysTakeMarkersWhole();
+    void leftAfterDeletesAtALineEnd();
 };
 
 void TestVisualBreaks::linesAfterBreakMarkers_data()
@@ -130,7 +141,7 @@ void TestVisualBreaks::linesAfterBreakMarkers()
 {
     QFETCH(QString, text);
     QFETCH(QString, blocks);
-    RichTextBox box(0);
+    EditingBox box(0);
     box.setText(text);
     QCOMPARE(box.Text(), text);
     QCOMPARE(blocksOf(box), blocks);
@@ -210,7 +221,7 @@ void TestVisualBreaks::typedAndPastedEdits()
     QFETCH(int, resultCaret);
     QFETCH(QString, blocks);
 
-    RichTextBox box(0);
+    EditingBox box(0);
     box.show();
     box.setText(text);
     box.setSelStart(caret);
@@ -254,7 +265,7 @@ void TestVisualBreaks::undoAndRedoKeepTheLines_data()
 void TestVisualBreaks::undoAndRedoKeepTheLines()
 {
     QFETCH(QStringList, writes);
-    RichTextBox box(0);
+    EditingBox box(0);
     for (const QString &text : std::as_const(writes))
         box.setText(text);
     for (qsizetype i = writes.size() - 2; i >= 0; --i) {
@@ -299,7 +310,7 @@ void TestVisualBreaks::enterRules()
     QFETCH(QString, result);
     QFETCH(int, resultCaret);
 
-    RichTextBox box(0);
+    EditingBox box(0);
     connectEnterRules(box);
     box.show();
     box.setText(text);
@@ -338,7 +349,7 @@ void TestVisualBreaks::selectionAndClipboard()
     QFETCH(int, length);
     QFETCH(QString, copied);
 
-    RichTextBox box(0);
+    EditingBox box(0);
     box.setText(text);
     box.setSelStart(start);
     box.setSelLength(length);
@@ -360,7 +371,7 @@ void TestVisualBreaks::selectionAndClipboard()
 // breaking lines like typed ones.
 void TestVisualBreaks::dropGoesInAsMarkup()
 {
-    RichTextBox box(0);
+    EditingBox box(0);
     box.resize(400, 200);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
@@ -397,7 +408,8 @@ void TestVisualBreaks::caretCrossesSeparators_data()
     QTest::newRow("right onto the next line") << 9 << int(Qt::Key_Right) << 10;
     QTest::newRow("right along the next line") << 10 << int(Qt::Key_Right) << 11;
     QTest::newRow("left back into the marker") << 10 << int(Qt::Key_Left) << 9;
-    QTest::newRow("End of the first line") << 3 << int(Qt::Key_End) << 10;
+    // The marker ends the line as a line end would: End stops before it.
+    QTest::newRow("End of the first line") << 3 << int(Qt::Key_End) << 2;
     QTest::newRow("Home of the second line") << 11 << int(Qt::Key_Home) << 10;
     QTest::newRow("down from the first line") << 1 << int(Qt::Key_Down) << 11;
 }
@@ -408,7 +420,7 @@ void TestVisualBreaks::caretCrossesSeparators()
     QFETCH(int, key);
     QFETCH(int, moved);
 
-    RichTextBox box(0);
+    EditingBox box(0);
     box.resize(400, 200);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
@@ -450,7 +462,7 @@ void TestVisualBreaks::longWrites()
 {
     QFETCH(QString, before);
     QFETCH(QString, text);
-    RichTextBox box(0);
+    EditingBox box(0);
     box.setText(before);
     box.setText(text);
     QCOMPARE(box.Text(), text);
@@ -458,7 +470,7 @@ void TestVisualBreaks::longWrites()
     expected.replace(u'|', QString());
     QCOMPARE(expected, text);
 
-    RichTextBox typed(0);
+    EditingBox typed(0);
     for (qsizetype at = 0; at < text.size(); at += 100)
         typed.setText(text.first(std::min(at + 100, text.size())));
     QCOMPARE(blocksOf(box), blocksOf(typed));
@@ -474,7 +486,7 @@ void TestVisualBreaks::longWrites()
 
 void TestVisualBreaks::mappingBothWays()
 {
-    RichTextBox box(0);
+    EditingBox box(0);
     const QString text = u"a\\n<br>\\n\\n<p>\\nb\rc\\n<pb>\\n"_s;
     box.setText(text);
     QCOMPARE(box.visualBreaks(), (QList<qsizetype>{9, 16, 27}));
@@ -492,10 +504,9 @@ void TestVisualBreaks::mappingBothWays()
 
 void TestVisualBreaks::previewBoxShowsNoLines()
 {
-    RichTextBox preview(4);
+    PreviewBox preview(4);
     preview.setText(u"a\\n<br>\\nb"_s);
     QCOMPARE(preview.document()->blockCount(), 1);
-    QVERIFY(preview.visualBreaks().isEmpty());
     QCOMPARE(preview.Text(), u"a\\n<br>\\nb"_s);
 }
 
@@ -504,7 +515,7 @@ void TestVisualBreaks::previewBoxShowsNoLines()
 void TestVisualBreaks::screenReaderReadsTheMarkup()
 {
     installWindowAccessible();
-    RichTextBox box(0);
+    EditingBox box(0);
     box.show();
     box.setText(u"ab\\n<br>\\ncd\re"_s);
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&box);
@@ -543,13 +554,13 @@ void TestVisualBreaks::randomEditsEqualAFreshBox()
         u"\\n<"_s,       u"br"_s,        u"p>"_s,         u">\\n"_s,       u"\\"_s,
         u"n"_s,          u"x"_s,         u"word "_s,      u"\r"_s};
     QRandomGenerator random(20261218);
-    RichTextBox box(0);
+    EditingBox box(0);
     box.show();
     QString model;
     for (int step = 0; step < 400; ++step) {
         const auto caret = qsizetype(random.bounded(int(model.size()) + 1));
         box.setSelStart(caret);
-        const int what = random.bounded(5);
+        const int what = random.bounded(9);
         if (what == 0 || what == 1) {
             const QString piece = pieces[random.bounded(int(pieces.size()))];
             if (what == 0 && piece != u"\r"_s) {
@@ -567,11 +578,62 @@ void TestVisualBreaks::randomEditsEqualAFreshBox()
             QTest::keyClick(&box, Qt::Key_Delete);
             if (caret < model.size())
                 model.remove(caret, 1);
-        } else {
+        } else if (what == 4) {
             const auto length = qsizetype(random.bounded(12));
             box.setSelLength(length);
             box.cut();
             model.remove(caret, std::min(length, model.size() - caret));
+        } else if (what == 5 || what == 6) {
+            // A selection, which may cut markers, deleted or typed over.
+            const auto length = qsizetype(1 + random.bounded(12));
+            box.setSelLength(length);
+            const qsizetype selected = std::min(length, model.size() - caret);
+            // With nothing to select, Delete takes no character either.
+            if (what == 5) {
+                QTest::keyClick(&box, Qt::Key_Delete);
+                model.remove(caret, selected);
+            } else {
+                QTest::keyClicks(&box, u"y"_s);
+                model.replace(caret, selected, u"y"_s);
+            }
+        } else if (what == 7) {
+            // Moving the caret changes nothing, and never leaves it between
+            // a marker and its separator.
+            static const QList<std::pair<Qt::Key, Qt::KeyboardModifiers>> moves = {
+                {Qt::Key_Left, Qt::NoModifier},      {Qt::Key_Right, Qt::NoModifier},
+                {Qt::Key_Up, Qt::NoModifier},        {Qt::Key_Down, Qt::NoModifier},
+                {Qt::Key_Home, Qt::NoModifier},      {Qt::Key_End, Qt::NoModifier},
+                {Qt::Key_Left, Qt::ControlModifier}, {Qt::Key_Right, Qt::ControlModifier}};
+            const auto &[key, modifiers] = moves[random.bounded(int(moves.size()))];
+            QTest::keyClick(&box, key, modifiers);
+            QCOMPARE(box.textCursor().position(), box.documentPosition(box.SelStart()));
+        } else {
+            // A word deletion takes one stretch away, and cuts no marker.
+            QTest::keyClick(&box, random.bounded(2) ? Qt::Key_Backspace : Qt::Key_Delete,
+                            Qt::ControlModifier);
+            const QString now = box.Text();
+            qsizetype head = 0;
+            while (head < now.size() && now[head] == model[head])
+                ++head;
+            const qsizetype removed = model.size() - now.size();
+            QVERIFY(removed >= 0);
+            QCOMPARE(QString(model).remove(head, removed), now);
+            MarkerScanner scan(model, 0, ScanMode::MarkersOnly);
+            while (const std::optional<MarkerScanItem> item = scan.next()) {
+                const qsizetype start = item->marker.position;
+                const qsizetype end = item->marker.end();
+                // Wholly inside the removed stretch or wholly outside it,
+                // where the stretch may be found a little off to the left
+                // when the characters around it repeat.
+                const bool outside = end <= head || start >= head + removed;
+                const bool inside = start >= head && end <= head + removed;
+                if (!outside && !inside && removed > 0) {
+                    QVERIFY2(QString(model).remove(start, end - start) == now ||
+                                 QString(model).remove(head, removed) == now,
+                             qPrintable(model));
+                }
+            }
+            model = now;
         }
         QCOMPARE(box.Text(), model);
         QCOMPARE(documentText(box), model);
@@ -590,6 +652,212 @@ void TestVisualBreaks::randomEditsEqualAFreshBox()
         QCOMPARE(blocksOf(box), freshBlocksOf(box.Text()));
     }
     QCOMPARE(box.Text(), model);
+}
+
+void TestVisualBreaks::deletingASelectionThatCutsAMarker_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+
+    // The selection ends inside the escape that begins a marker: the marker
+    // is gone, and with it the line it ended, right away.
+    QTest::newRow("right after a line") << u"z\\n<br>\\na\\n<br>\\nbb\\n<br>\\nc"_s << 18 << 4;
+    QTest::newRow("after a page break") << u"\\n<pb>\\nbb\\n<p>\\nc"_s << 8 << 3;
+    QTest::newRow("from the start") << u"bb\\n<br>\\nc"_s << 0 << 3;
+    QTest::newRow("up to the keyword") << u"z\\n<br>\\nbb\\n<br>\\nc"_s << 9 << 5;
+}
+
+void TestVisualBreaks::deletingASelectionThatCutsAMarker()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+
+    EditingBox box(0);
+    box.setText(text);
+    box.setSelStart(start);
+    box.setSelLength(length);
+    QTest::keyClick(&box, Qt::Key_Delete);
+    QCOMPARE(box.Text(), QString(text).remove(start, length));
+    QCOMPARE(blocksOf(box), freshBlocksOf(box.Text()));
+}
+
+void TestVisualBreaks::endStopsBeforeTheBreakMarker_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<bool>("select"); // Shift+End rather than End
+    QTest::addColumn<int>("start");   // SelStart and SelLength afterwards
+    QTest::addColumn<int>("length");
+
+    const QString lines = u"One\\n<br>\\nTwo\\n<pb>\\nThree\\n<p>\\n"_s;
+    QTest::newRow("line break") << lines << 1 << false << 3 << 0;
+    QTest::newRow("page break, from the line's start") << lines << 11 << false << 14 << 0;
+    QTest::newRow("paragraph at the end of the text") << lines << 24 << false << 27 << 0;
+    QTest::newRow("select to the marker") << lines << 0 << true << 0 << 3;
+    QTest::newRow("select from the middle") << lines << 12 << true << 12 << 2;
+    QTest::newRow("last line without a marker") << u"One\\n<br>\\nTwo"_s << 11 << false << 14 << 0;
+    QTest::newRow("a CR ends the line itself") << u"One\rTwo"_s << 0 << false << 3 << 0;
+    QTest::newRow("a marker that breaks no line") << u"One\\n<jc>\\n"_s << 0 << false << 11 << 0;
+    QTest::newRow("already before the marker") << lines << 3 << false << 3 << 0;
+}
+
+void TestVisualBreaks::endStopsBeforeTheBreakMarker()
+{
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(bool, select);
+    QFETCH(int, start);
+    QFETCH(int, length);
+
+    EditingBox box(0);
+    box.resize(400, 200);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setText(text);
+    box.setSelStart(caret);
+    QTest::keyClick(&box, Qt::Key_End, select ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(box.SelStart(), qsizetype(start));
+    QCOMPARE(box.SelLength(), qsizetype(length));
+    // Typing there goes onto the same line, before its marker.
+    if (!select) {
+        QTest::keyClicks(&box, u"!"_s);
+        QCOMPARE(box.Text(), QString(text).insert(start, u'!'));
+        QCOMPARE(blocksOf(box), freshBlocksOf(box.Text()));
+    }
+}
+
+void TestVisualBreaks::clicksSelectWordsMarkersAndLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("clicked"); // the offset of the character clicked
+    QTest::addColumn<int>("clicks");  // two or three
+    QTest::addColumn<QString>("selected");
+
+    const QString text = u"\\n<jc>\\nChapter One\\n<br>\\nUno\\n<pb>\\nEnd"_s;
+    QTest::newRow("word right after a marker") << text << 9 << 2 << u"Chapter"_s;
+    QTest::newRow("word right before a marker") << text << 17 << 2 << u"One"_s;
+    QTest::newRow("word at the start of a line") << text << 28 << 2 << u"Uno"_s;
+    QTest::newRow("a marker whole") << text << 4 << 2 << u"\\n<jc>\\n"_s;
+    QTest::newRow("a break marker whole") << text << 22 << 2 << u"\\n<br>\\n"_s;
+    QTest::newRow("a line without its break marker")
+        << text << 12 << 3 << u"\\n<jc>\\nChapter One"_s;
+    QTest::newRow("a line after a page break") << text << 27 << 3 << u"Uno"_s;
+    QTest::newRow("the last line") << text << 40 << 3 << u"End"_s;
+}
+
+void TestVisualBreaks::clicksSelectWordsMarkersAndLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, clicked);
+    QFETCH(int, clicks);
+    QFETCH(QString, selected);
+
+    EditingBox box(0);
+    box.resize(400, 200);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setText(text);
+    QTextCursor at = box.textCursor();
+    at.setPosition(box.documentPosition(clicked));
+    // Inside the character, a little right of its left edge.
+    const QPoint point = box.cursorRect(at).center() + QPoint(2, 0);
+    QTest::mouseDClick(box.viewport(), Qt::LeftButton, {}, point);
+    if (clicks == 3)
+        QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, point);
+    QCOMPARE(box.Text().sliced(box.SelStart(), box.SelLength()), selected);
+
+    // Typing over the selection keeps every other marker whole.
+    QTest::keyClicks(&box, u"Z"_s);
+    QCOMPARE(box.Text(), QString(text).replace(box.SelStart() - 1, selected.size(), u"Z"_s));
+}
+
+void TestVisualBreaks::wordKeysTakeMarkersWhole_data()
+{
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text"); // afterwards
+    QTest::addColumn<int>("start");    // SelStart and SelLength afterwards
+    QTest::addColumn<int>("length");
+
+    // "One \\n<br>\\nTwo\\n<jc>\\nThree": the break marker at 4, "Two" at 12,
+    // the centre marker at 15, "Three" at 23.
+    const QString text = u"One \\n<br>\\nTwo\\n<jc>\\nThree"_s;
+    const int ctrl = int(Qt::ControlModifier);
+    const int ctrlShift = int(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Left over a marker") << 23 << int(Qt::Key_Left) << ctrl << text << 15 << 0;
+    QTest::newRow("Ctrl+Left over a word") << 15 << int(Qt::Key_Left) << ctrl << text << 12 << 0;
+    QTest::newRow("Ctrl+Right to a marker") << 12 << int(Qt::Key_Right) << ctrl << text << 15 << 0;
+    QTest::newRow("Ctrl+Right over a marker")
+        << 15 << int(Qt::Key_Right) << ctrl << text << 23 << 0;
+    QTest::newRow("Ctrl+Shift+Left selects a word")
+        << 28 << int(Qt::Key_Left) << ctrlShift << text << 23 << 5;
+    QTest::newRow("Ctrl+Backspace after a marker")
+        << 23 << int(Qt::Key_Backspace) << ctrl << u"One \\n<br>\\nTwoThree"_s << 15 << 0;
+    QTest::newRow("Ctrl+Backspace after a word")
+        << 15 << int(Qt::Key_Backspace) << ctrl << u"One \\n<br>\\n\\n<jc>\\nThree"_s << 12 << 0;
+    QTest::newRow("Ctrl+Backspace inside a marker")
+        << 18 << int(Qt::Key_Backspace) << ctrl << u"One \\n<br>\\nTwoThree"_s << 15 << 0;
+    QTest::newRow("Ctrl+Backspace before a break marker")
+        << 4 << int(Qt::Key_Backspace) << ctrl << u"\\n<br>\\nTwo\\n<jc>\\nThree"_s << 0 << 0;
+    QTest::newRow("Ctrl+Delete before a marker")
+        << 15 << int(Qt::Key_Delete) << ctrl << u"One \\n<br>\\nTwoThree"_s << 15 << 0;
+    QTest::newRow("Ctrl+Delete before a word")
+        << 12 << int(Qt::Key_Delete) << ctrl << u"One \\n<br>\\n\\n<jc>\\nThree"_s << 12 << 0;
+    QTest::newRow("Ctrl+Delete before a break marker")
+        << 4 << int(Qt::Key_Delete) << ctrl << u"One Two\\n<jc>\\nThree"_s << 4 << 0;
+}
+
+void TestVisualBreaks::wordKeysTakeMarkersWhole()
+{
+    QFETCH(int, caret);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+
+    EditingBox box(0);
+    box.resize(400, 200);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setText(u"One \\n<br>\\nTwo\\n<jc>\\nThree"_s);
+    box.setSelStart(caret);
+    QTest::keyClick(&box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(box.Text(), text);
+    QCOMPARE(box.SelStart(), qsizetype(start));
+    QCOMPARE(box.SelLength(), qsizetype(length));
+    QCOMPARE(blocksOf(box), freshBlocksOf(text));
+    // One undo brings the text back.
+    if (box.Text() != u"One \\n<br>\\nTwo\\n<jc>\\nThree"_s) {
+        box.undoStep();
+        QCOMPARE(box.Text(), u"One \\n<br>\\nTwo\\n<jc>\\nThree"_s);
+    }
+}
+
+void TestVisualBreaks::leftAfterDeletesAtALineEnd()
+{
+    EditingBox box(0);
+    box.resize(400, 200);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTest::keyClicks(&box, u"ab\\n<br>xj"_s);
+    QCOMPARE(box.SelStart(), qsizetype(10));
+    QTest::keyClick(&box, Qt::Key_Left);
+    QCOMPARE(box.SelStart(), qsizetype(9));
+    QTest::keyClick(&box, Qt::Key_Delete);
+    QCOMPARE(box.Text(), u"ab\\n<br>x"_s);
+    QCOMPARE(box.SelStart(), qsizetype(9));
+    QTest::keyClick(&box, Qt::Key_Delete);
+    QCOMPARE(box.Text(), u"ab\\n<br>x"_s);
+    // Each Left moves one character.
+    for (int expected = 8; expected >= 6; --expected) {
+        QTest::keyClick(&box, Qt::Key_Left);
+        QCOMPARE(box.SelStart(), qsizetype(expected));
+    }
+    QCOMPARE(blocksOf(box), freshBlocksOf(box.Text()));
 }
 
 QTEST_MAIN(TestVisualBreaks)

@@ -6,7 +6,8 @@
 
 #include "FakeServices.h"
 #include "schema/SchemaFile.h"
-#include "ui/RichTextBox.h"
+#include "ui/EditingBox.h"
+#include "ui/PreviewBox.h"
 #include "ui/TabControl.h"
 #include "ui/frmMain.h"
 
@@ -45,7 +46,7 @@ enum class Reading
 };
 
 // The preview box's own document, read without bringing it up to date.
-QString heldText(const RichTextBox &box)
+QString heldText(const PreviewBox &box)
 {
     return box.document()->toPlainText().replace(u'\n', u'\r');
 }
@@ -71,9 +72,13 @@ private slots:
     void loadLaysOutEachBoxOnce();
 
 private:
-    RichTextBox *box(int index) const
+    EditingBox *box(int index) const
     {
-        return m_window->findChild<RichTextBox *>(u"rtbText_%1"_s.arg(index));
+        return m_window->findChild<EditingBox *>(u"rtbText_%1"_s.arg(index));
+    }
+    PreviewBox *previewBox(int index) const
+    {
+        return m_window->findChild<PreviewBox *>(u"rtbText_%1"_s.arg(index));
     }
     TabControl *tabMain() const { return m_window->findChild<TabControl *>(u"tabMain"_s); }
     static void writeSchema(const QString &folder, const QString &name, const QString &body);
@@ -134,9 +139,9 @@ void TestWindowFollow::hiddenPreviewCatchesUpWhenShownOrRead()
     QFETCH(int, language);
     QFETCH(Reading, reading);
     tabMain()->setCurrentIndex(language);
-    RichTextBox *editing = box(language);
-    RichTextBox *preview = box(language + 4);
-    QSignalSpy refreshes(preview, &RichTextBox::Change);
+    EditingBox *editing = box(language);
+    PreviewBox *preview = previewBox(language + 4);
+    QSignalSpy refreshes(preview, &PreviewBox::Change);
 
     // Key by key, the hidden preview is left as it was.
     editing->setFocus();
@@ -182,9 +187,9 @@ void TestWindowFollow::shownPreviewOncePerTurn()
 {
     // A load while the English preview is in front writes its body.
     tabMain()->setCurrentIndex(4);
-    RichTextBox *preview = box(4);
+    PreviewBox *preview = previewBox(4);
     QVERIFY(preview->isVisible());
-    QSignalSpy refreshes(preview, &RichTextBox::Change);
+    QSignalSpy refreshes(preview, &PreviewBox::Change);
     for (const QString &text : {u"one"_s, u"one two"_s, Marked})
         box(0)->setText(text);
     QCOMPARE(refreshes.count(), 0);
@@ -198,19 +203,19 @@ void TestWindowFollow::shownPreviewOncePerTurn()
 void TestWindowFollow::copyLeavesHiddenPreviewsUntilRead()
 {
     box(0)->setText(Marked);
-    QSignalSpy german(box(6), &RichTextBox::Change);
+    QSignalSpy german(previewBox(6), &PreviewBox::Change);
     m_window->findChild<QPushButton *>(u"cmdCopy_0"_s)->click();
     for (int language = 1; language < 4; ++language)
         QCOMPARE(box(language)->Text(), Marked);
     QCOMPARE(german.count(), 0);
     for (int language = 0; language < 4; ++language)
-        QCOMPARE(box(language + 4)->Text(), MarkedShown);
+        QCOMPARE(previewBox(language + 4)->Text(), MarkedShown);
     QCOMPARE(german.count(), 1);
 }
 
 void TestWindowFollow::descriptionCurrentWhenRead()
 {
-    RichTextBox *french = box(1);
+    EditingBox *french = box(1);
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(french);
     const QString fault = u"Red component \"300\" is not a number from 0 to 255"_s;
     french->setText(u"A \\n<dc=300,0,0>\\n"_s);
@@ -268,7 +273,7 @@ void TestWindowFollow::modifiedMark()
     QVERIFY(!m_window->isWindowModified());
 
     tabMain()->setCurrentIndex(shown ? language : (language + 1) % 4);
-    RichTextBox *editing = box(language);
+    EditingBox *editing = box(language);
     QCOMPARE(editing->isVisible(), shown);
     editing->setFocus();
     editing->setSelStart(stored.size());
@@ -307,14 +312,16 @@ void TestWindowFollow::loadLaysOutEachBoxOnce()
     QVERIFY(files.isValid());
     writeSchema(files.path(), u"long"_s, body);
 
-    // A box laid out at a second width, as when its scroll bar appears,
-    // reports a size of its document of that width. A long text may be laid
-    // out in steps, each reporting the size so far, all at one width.
-    std::array<QSet<qreal>, 4> widths{};
+    // A box laid out at a second width, as when its scroll bar appears, lays
+    // out its lines at the width of its viewport then. A long text may be
+    // laid out in steps, each reporting the size so far, all at one width.
+    std::array<QSet<int>, 4> widths{};
     for (int i = 0; i < 4; ++i) {
-        connect(box(i)->document()->documentLayout(),
-                &QAbstractTextDocumentLayout::documentSizeChanged, this,
-                [&widths, i](const QSizeF &size) { widths[std::size_t(i)].insert(size.width()); });
+        EditingBox *editing = box(i);
+        connect(editing->document()->documentLayout(),
+                &QAbstractTextDocumentLayout::documentSizeChanged, this, [&widths, i, editing] {
+                    widths[std::size_t(i)].insert(editing->viewport()->width());
+                });
     }
     m_window->Load(u"long"_s, files.path());
     QCOMPARE(m_services->messages, QList<FakeServices::Message>());
@@ -323,7 +330,7 @@ void TestWindowFollow::loadLaysOutEachBoxOnce()
         tabMain()->setCurrentIndex(i);
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         QCoreApplication::processEvents();
-        RichTextBox *editing = box(i);
+        EditingBox *editing = box(i);
         QCOMPARE(editing->Text(), body);
         editing->setSelStart(body.size());
         editing->ensureCursorVisible();
@@ -331,8 +338,9 @@ void TestWindowFollow::loadLaysOutEachBoxOnce()
         // Laid out to its last line.
         const QTextLayout *layout = editing->document()->lastBlock().layout();
         QVERIFY(layout->lineCount() > 0);
+        // The plain layout measures its document in lines.
         QVERIFY(editing->document()->documentLayout()->documentSize().height() >
-                10 * editing->viewport()->height());
+                10 * editing->viewport()->height() / editing->fontMetrics().lineSpacing());
         QCOMPARE(widths[std::size_t(i)].size(), 1);
     }
 }

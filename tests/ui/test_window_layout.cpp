@@ -101,7 +101,7 @@ QString classOf(ControlKind kind)
     case ControlKind::TabControl:
         return u"TabControl"_s;
     case ControlKind::RichTextBox:
-        return u"RichTextBox"_s;
+        return u"EditingBox"_s;
     }
     return {};
 }
@@ -305,7 +305,13 @@ void TestWindowLayout::windowFollowsTheTable()
     const QString name = objectNameOf(control, language);
     const auto *widget = window.findChild<QWidget *>(name);
     QVERIFY2(widget, qPrintable(name));
-    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), classOf(control.kind));
+    // The boxes of the rtbText array are editing boxes on a language's page
+    // and preview boxes on its preview page.
+    const QString className =
+        control.kind == ControlKind::RichTextBox && control.container == Container::PreviewPage
+            ? u"PreviewBox"_s
+            : classOf(control.kind);
+    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
 
     const QWidget *container = &window;
     if (control.container == Container::Frame1)

@@ -1,0 +1,219 @@
+#include "ui/PreviewBox.h"
+
+#include "markup/MarkupEdit.h"
+#include "preview/PreviewChange.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QWheelEvent>
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+PreviewBox::PreviewBox(int index, QWidget *parent) : QTextEdit(parent), m_index(index)
+{
+    setAcceptRichText(false);
+    // The game sets every text left to right. Fixing the direction also
+    // spares the layout a scan of every paragraph for its first strong
+    // character each time the document changes.
+    QTextOption option = document()->defaultTextOption();
+    option.setTextDirection(Qt::LeftToRight);
+    document()->setDefaultTextOption(option);
+    document()->setUndoRedoEnabled(false);
+    // A scroll bar that came and went with the length of the text would
+    // change the width of the lines, and a long text would be laid out once
+    // before it appears and again after.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(document(), &QTextDocument::contentsChange, this, &PreviewBox::onContentsChange);
+    connect(document(), &QTextDocument::contentsChanged, this, &PreviewBox::onContentsChanged);
+}
+
+void PreviewBox::setCatchUp(std::function<void()> catchUp)
+{
+    m_catchUp = std::move(catchUp);
+}
+
+void PreviewBox::catchUp() const
+{
+    if (m_catchUp)
+        m_catchUp();
+}
+
+QString PreviewBox::Text() const
+{
+    catchUp();
+    return m_text;
+}
+
+void PreviewBox::setText(const QString &text)
+{
+    const QString wanted = withParagraphBreaks(text);
+    const QString now = Text();
+    const PreviewChange change = textChangeBetween(now, wanted);
+    if (change.removed == 0 && change.inserted == 0) {
+        // A write is a change even when it leaves the text as it was.
+        emit Change(m_index);
+        return;
+    }
+    applyEdit(MarkupEdit{change.start, change.removed, wanted.sliced(change.start, change.inserted),
+                         textCursor().position()});
+}
+
+void PreviewBox::applyEdit(const MarkupEdit &edit)
+{
+    catchUp();
+    QTextCursor cursor(document());
+    const int size = document()->characterCount() - 1;
+    cursor.setPosition(std::clamp(int(edit.position), 0, size));
+    cursor.setPosition(std::clamp(int(edit.position + edit.removed), cursor.position(), size),
+                       QTextCursor::KeepAnchor);
+    cursor.insertText(withParagraphBreaks(edit.inserted));
+    setSelStart(edit.caret);
+}
+
+qsizetype PreviewBox::textOffset(int position) const
+{
+    catchUp();
+    return std::clamp<qsizetype>(position, 0, document()->characterCount() - 1);
+}
+
+int PreviewBox::documentPosition(qsizetype offset) const
+{
+    catchUp();
+    return int(std::clamp<qsizetype>(offset, 0, document()->characterCount() - 1));
+}
+
+qsizetype PreviewBox::SelStart() const
+{
+    return textOffset(textCursor().selectionStart());
+}
+
+void PreviewBox::setSelStart(qsizetype offset)
+{
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(documentPosition(offset));
+    setTextCursor(cursor);
+}
+
+qsizetype PreviewBox::SelLength() const
+{
+    catchUp();
+    const QTextCursor cursor = textCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+void PreviewBox::setSelLength(qsizetype length)
+{
+    QTextCursor cursor = textCursor();
+    const qsizetype start = textOffset(cursor.selectionStart());
+    cursor.setPosition(int(start));
+    cursor.setPosition(documentPosition(start + std::max<qsizetype>(length, 0)),
+                       QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void PreviewBox::setSelColor(std::uint32_t colour)
+{
+    catchUp();
+    QTextCharFormat format;
+    format.setForeground(colorOf(colour));
+    mergeCurrentCharFormat(format);
+}
+
+void PreviewBox::setSelAlignment(int alignment)
+{
+    catchUp();
+    QTextBlockFormat format;
+    format.setAlignment(alignmentOf(alignment));
+    textCursor().mergeBlockFormat(format);
+}
+
+void PreviewBox::SetFocus()
+{
+    setFocus(Qt::OtherFocusReason);
+}
+
+const PreviewRendering *PreviewBox::shownRendering() const
+{
+    return m_shownRendering ? &*m_shownRendering : nullptr;
+}
+
+void PreviewBox::setShownRendering(PreviewRendering rendering)
+{
+    m_shownRendering = std::move(rendering);
+}
+
+void PreviewBox::onContentsChange()
+{
+    m_shownRendering.reset();
+}
+
+void PreviewBox::onContentsChanged()
+{
+    // A change of formatting alone is reported as a change of the stretch
+    // it formats: only a text that reads otherwise is a change of the text.
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\r');
+    if (text == m_text)
+        return;
+    m_text = std::move(text);
+    emit Change(m_index);
+}
+
+void PreviewBox::keyPressEvent(QKeyEvent *event)
+{
+    catchUp();
+    const QString typed = event->text();
+    if (typed.size() != 1 || BoxInput::isShortcut(*event)) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    const int original = typed.front().unicode();
+    int code = original;
+    emit KeyPress(m_index, code);
+    if (code == 0) {
+        event->accept();
+        return;
+    }
+    // Shift+Enter would start a line inside the paragraph; the box knows only
+    // the CR that starts a new one.
+    const bool shiftEnter = code == '\r' && (event->modifiers() & Qt::ShiftModifier);
+    if (code == original && !shiftEnter) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent replaced(QEvent::KeyPress, BoxInput::keyTyping(code), Qt::NoModifier,
+                       QString(QChar(char16_t(code))));
+    QTextEdit::keyPressEvent(&replaced);
+    event->setAccepted(replaced.isAccepted());
+}
+
+void PreviewBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    if (!menu)
+        return;
+    const int position = event->reason() == QContextMenuEvent::Mouse
+                             ? cursorForPosition(event->pos()).position()
+                             : textCursor().position();
+    emit contextMenuOpening(m_index, menu.get(), position);
+    menu->exec(event->globalPos());
+}
+
+void PreviewBox::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        m_zoom.reset();
+        QTextEdit::wheelEvent(event);
+        return;
+    }
+    if (const int steps = m_zoom.turn(*event); steps != 0)
+        emit zoomWheel(steps);
+    event->accept();
+}
