@@ -1,19 +1,11 @@
 #include "schema/SchemaLoader.h"
 
 #include "markup/Markers.h"
+#include "schema/RegularFile.h"
 #include "schema/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QScopeGuard>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -57,11 +49,6 @@ QStringView from(QStringView text, qsizetype offset)
 QString readFailure(const QString &path, const QString &reason)
 {
     return u"Could not read "_s + QDir::toNativeSeparators(path) + u": "_s + reason + u'.';
-}
-constexpr QStringView NotARegularFile = u"Not a regular file";
-QString tooLarge()
-{
-    return u"Larger than "_s + QString::number(SchemaFileSizeLimit / (1024 * 1024)) + u" MiB"_s;
 }
 constexpr QStringView FewerThanThreeLines = u"The file has fewer than three lines.";
 QString strayLine(qsizetype line)
@@ -192,75 +179,6 @@ LoadResult readFailed(const QString &path, const QString &reason)
     return result;
 }
 
-#ifdef Q_OS_UNIX
-// The file's bytes, read without ever waiting on a FIFO or a device and
-// without reading more than one byte past the limit; or why it was refused.
-std::optional<QString> readRegularFile(const QString &path, QByteArray *bytes)
-{
-    const QByteArray name = QFile::encodeName(path);
-    int fd = -1;
-    do {
-        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return qt_error_string(errno);
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-
-    struct stat status
-    {};
-    if (::fstat(fd, &status) != 0)
-        return qt_error_string(errno);
-    if (S_ISDIR(status.st_mode))
-        return qt_error_string(EISDIR);
-    if (!S_ISREG(status.st_mode))
-        return NotARegularFile.toString();
-    if (status.st_size > SchemaFileSizeLimit)
-        return tooLarge();
-
-    // A file may still grow while it is read, or report no size at all.
-    constexpr qsizetype Chunk = 64 * 1024;
-    qsizetype used = 0;
-    bytes->resize(qsizetype(status.st_size) + 1);
-    for (;;) {
-        if (used == bytes->size())
-            bytes->resize(std::min(used + std::max(used, Chunk), SchemaFileSizeLimit + 1));
-        const ssize_t count = ::read(fd, bytes->data() + used, std::size_t(bytes->size() - used));
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return qt_error_string(errno);
-        }
-        if (count == 0)
-            break;
-        used += qsizetype(count);
-        if (used > SchemaFileSizeLimit)
-            return tooLarge();
-    }
-    bytes->resize(used);
-    return std::nullopt;
-}
-#else
-std::optional<QString> readRegularFile(const QString &path, QByteArray *bytes)
-{
-    const QFileInfo info(path);
-    if (info.exists() && info.isDir())
-        return u"Is a directory"_s;
-    if (info.exists() && !info.isFile())
-        return NotARegularFile.toString();
-    if (info.size() > SchemaFileSizeLimit)
-        return tooLarge();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    *bytes = file.read(SchemaFileSizeLimit + 1);
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
-    if (bytes->size() > SchemaFileSizeLimit)
-        return tooLarge();
-    return std::nullopt;
-}
-#endif
-
 } // namespace
 
 bool readsAsTitleMarker(QStringView text)
@@ -373,7 +291,7 @@ LoadResult loadSchemaBytes(QByteArrayView bytes, const QStringList &fontList)
 
 std::optional<QString> readSchemaFile(const QString &path, QByteArray *bytes)
 {
-    if (const auto reason = readRegularFile(path, bytes))
+    if (const auto reason = readRegularFile(path, SchemaFileSizeLimit, bytes))
         return readFailure(path, *reason);
     return std::nullopt;
 }
@@ -381,7 +299,7 @@ std::optional<QString> readSchemaFile(const QString &path, QByteArray *bytes)
 LoadResult loadSchemaFile(const QString &path, const QStringList &fontList)
 {
     QByteArray bytes;
-    if (const auto reason = readRegularFile(path, &bytes))
+    if (const auto reason = readRegularFile(path, SchemaFileSizeLimit, &bytes))
         return readFailed(path, *reason);
     return loadSchemaBytes(bytes, fontList);
 }

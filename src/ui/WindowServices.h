@@ -23,6 +23,12 @@ enum class RestoreAnswer
     Discard
 };
 
+enum class UnreadableCopyAnswer
+{
+    Keep,
+    Delete
+};
+
 class WindowServices
 {
 public:
@@ -52,6 +58,11 @@ public:
     // text says what the copy holds.
     virtual RestoreAnswer askRestore(QWidget *parent, const QString &text);
 
+    // Names a recovery copy that could not be read; text says which and
+    // detail why. Keep sets it aside, Delete removes it.
+    virtual UnreadableCopyAnswer askUnreadableCopy(QWidget *parent, const QString &text,
+                                                   const QString &detail);
+
     // The full path of the schema file chosen in the file dialog, in the
     // platform's native separators; empty when the user cancelled. The
     // dialog opens in folder, when it is one, with name filled in.
@@ -73,3 +84,13 @@ QString replaceQuestion(const QString &folder, const QString &schemaName);
 // "The Scrivant did not close properly. It kept a recovery copy of <name>.sch,
 // written on <date> at <time>. Restore it, or discard it?"
 QString restoreQuestion(const QString &schemaName, const QDateTime &writtenAt);
+// "The Scrivant found a recovery copy that could not be read: <path>. Keep it
+// aside in <folder>, or delete it?"
+QString unreadableCopyQuestion(const QString &path, const QString &asideFolder);
+
+// Told once when the recovery copy cannot be written, with the reason under
+// it; the page tabs' tool tip says so while it lasts.
+inline constexpr QStringView CopyFailingMessage =
+    u"Your unsaved changes cannot be kept safe until you save them.";
+// "The word "<word>" could not be added to the dictionary."
+QString wordNotAddedMessage(const QString &word);

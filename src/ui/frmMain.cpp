@@ -136,6 +136,19 @@ frmMain::frmMain(WindowServices *services, QWidget *parent) : QWidget(parent), m
     // them as they stand.
     connect(m_entry, &SchemaEntry::stateChanged, m_recovery,
             [this] { m_recovery->setModified(m_entry->isModified()); });
+    // A copy that cannot be written is told once, and the tabs say so while
+    // it lasts.
+    connect(m_recovery, &RecoveryKeeper::failureBegan, this, [this](const QString &reason) {
+        m_services->showMessage(this, MessageTitle.toString(), CopyFailingMessage.toString(),
+                                reason);
+    });
+    connect(m_recovery, &RecoveryKeeper::failureChanged, this,
+            [this, toolTip = tabMain->toolTip()](const QString &reason) {
+                tabMain->setToolTip(reason.isEmpty()
+                                        ? toolTip
+                                        : toolTip + u'\n' + CopyFailingMessage.toString() + u'\n' +
+                                              reason);
+            });
 }
 
 frmMain::~frmMain()
@@ -690,12 +703,10 @@ void frmMain::addToDictionary(int Index, const QString &word)
     if (!dictionary)
         return;
     QString error;
-    if (!dictionary->addPersonalWord(word, &error))
-        m_services->showMessage(this, tr("Add to Dictionary"),
-                                tr("\"%1\" is accepted until the program ends, but it could not "
-                                   "be kept in the personal word list.")
-                                    .arg(word),
-                                error);
+    if (!dictionary->addPersonalWord(word, &error)) {
+        m_services->showMessage(this, tr("Add to Dictionary"), wordNotAddedMessage(word), error);
+        return;
+    }
     // Every editing box of the language spells with this dictionary.
     for (LanguagePage *page : m_pages) {
         if (page->highlighter()->dictionary() == dictionary) {
@@ -738,6 +749,8 @@ void frmMain::useDictionary(Language language, std::shared_ptr<const LanguageDic
     ++m_dictionariesArrived;
     if (dictionary && !dictionary->isAvailable())
         box->setToolTip(box->toolTip() + u'\n' + dictionary->note());
+    if (dictionary && !dictionary->personalListNote().isEmpty())
+        box->setToolTip(box->toolTip() + u'\n' + dictionary->personalListNote());
     page(language).highlighter()->setDictionary(std::move(dictionary));
     describeFaultsLater(indexOf(language));
     if (allDictionariesArrived())
@@ -826,9 +839,25 @@ void frmMain::closeEvent(QCloseEvent *event)
         m_recovery->discard();
 }
 
+void frmMain::offerUnreadableCopies(std::vector<UnreadableRecoveryCopy> &unreadable)
+{
+    for (UnreadableRecoveryCopy &copy : unreadable) {
+        const QString aside = QFileInfo(copy.slot.copyPath()).path() + u"/unreadable"_s;
+        const QString question = unreadableCopyQuestion(copy.slot.copyPath(), aside);
+        if (m_services->askUnreadableCopy(this, question, copy.reason) ==
+            UnreadableCopyAnswer::Delete) {
+            copy.slot.remove();
+        } else if (const std::optional<QString> failure = copy.slot.setAside()) {
+            m_services->showMessage(this, MessageTitle.toString(), question, *failure);
+        }
+    }
+}
+
 bool frmMain::offerRecovery()
 {
-    std::vector<RecoveryOrphan> orphans = m_recovery->takeOrphans();
+    std::vector<UnreadableRecoveryCopy> unreadable;
+    std::vector<RecoveryOrphan> orphans = m_recovery->takeOrphans(&unreadable);
+    offerUnreadableCopies(unreadable);
     for (RecoveryOrphan &orphan : orphans) {
         const QString question =
             restoreQuestion(orphan.copy.document.schemaName, orphan.copy.writtenAt);
@@ -852,7 +881,7 @@ void frmMain::startHistories()
         page->editingBox()->startHistory();
 }
 
-void frmMain::keepForNextStart()
+std::optional<QString> frmMain::keepForNextStart()
 {
-    m_recovery->keepForNextStart();
+    return m_recovery->keepForNextStart();
 }

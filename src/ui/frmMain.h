@@ -16,6 +16,8 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class FindDialog;
 class LanguagePage;
@@ -33,6 +35,7 @@ class PreviewFollower;
 class QPushButton;
 class QTimer;
 class RecoveryKeeper;
+struct UnreadableRecoveryCopy;
 class EditingBox;
 class PreviewBox;
 class RichTextBox;
@@ -69,8 +72,9 @@ public:
     bool offerRecovery();
     // The session is ending: writes the unsaved work to the recovery copy now
     // and keeps it for the next start. Until the next change, the window then
-    // closes without asking.
-    void keepForNextStart();
+    // closes without asking. Nothing when the copy holds the work, else why
+    // it could not be written.
+    std::optional<QString> keepForNextStart();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -136,6 +140,9 @@ private:
     // sooner when assistive technology asks for it: the one place where the
     // description catches up with the entry before it is read.
     void describeFaultsLater(int Index);
+    // Names each recovery copy that could not be read, to keep aside or
+    // delete.
+    void offerUnreadableCopies(std::vector<UnreadableRecoveryCopy> &unreadable);
 
     QRect place(int left, int top, int width, int height) const;
     QRect placeOnPage(QWidget *page, int left, int top, int width, int height) const;

@@ -49,6 +49,14 @@ public:
         asked.append(text);
         return restoreAnswers.isEmpty() ? restore : restoreAnswers.takeFirst();
     }
+    UnreadableCopyAnswer askUnreadableCopy(QWidget *, const QString &text,
+                                           const QString &detail) override
+    {
+        asked.append(text);
+        unreadableDetails.append(detail);
+        return unreadableAnswers.isEmpty() ? UnreadableCopyAnswer::Keep
+                                           : unreadableAnswers.takeFirst();
+    }
     QString chooseSchemaFile(QWidget *, const QString &folder, const QString &name) override
     {
         ++choices;
@@ -76,7 +84,9 @@ public:
     bool discardAndLoad = false;
     bool replace = false;
     RestoreAnswer restore = RestoreAnswer::Discard;
-    QList<RestoreAnswer> restoreAnswers; // taken in turn before restore
+    QList<RestoreAnswer> restoreAnswers;           // taken in turn before restore
+    QList<UnreadableCopyAnswer> unreadableAnswers; // taken in turn, then Keep
+    QStringList unreadableDetails;                 // why each unreadable copy was not read
     SaveChangesAnswer answer = SaveChangesAnswer::Cancel;
     int questions = 0;
     QString chosen;
