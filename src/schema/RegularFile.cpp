@@ -1,16 +1,12 @@
 #include "schema/RegularFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
 #include <algorithm>
-
-#ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -19,20 +15,22 @@ QString tooLargeReason(qint64 limit)
     return u"Larger than "_s + QString::number(limit / (1024 * 1024)) + u" MiB"_s;
 }
 
-#ifdef Q_OS_UNIX
-std::optional<QString> readRegularFile(const QString &path, qint64 limit, QByteArray *bytes,
-                                       FileLinks links)
+std::optional<QString> readRegularFileAt(int folder, const QByteArray &name, qint64 limit,
+                                         QByteArray *bytes,
+                                         const std::function<void(qint64)> &sized, int *error,
+                                         FileLinks links)
 {
     bytes->clear();
-    const QByteArray name = QFile::encodeName(path);
     int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     if (links == FileLinks::Refuse)
         flags |= O_NOFOLLOW;
     int fd = -1;
     do {
-        fd = ::open(name.constData(), flags);
+        fd = ::openat(folder, name.constData(), flags);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
+        if (error)
+            *error = errno;
         if (links == FileLinks::Refuse && errno == ELOOP)
             return SymbolicLinkRefused.toString();
         return qt_error_string(errno);
@@ -49,6 +47,8 @@ std::optional<QString> readRegularFile(const QString &path, qint64 limit, QByteA
         return NotARegularFile.toString();
     if (status.st_size > limit)
         return tooLargeReason(limit);
+    if (sized)
+        sized(qint64(status.st_size));
 
     // A file may still grow while it is read, or report no size at all.
     constexpr qsizetype Chunk = 64 * 1024;
@@ -76,30 +76,9 @@ std::optional<QString> readRegularFile(const QString &path, qint64 limit, QByteA
     bytes->resize(used);
     return std::nullopt;
 }
-#else
+
 std::optional<QString> readRegularFile(const QString &path, qint64 limit, QByteArray *bytes,
                                        FileLinks links)
 {
-    bytes->clear();
-    const QFileInfo info(path);
-    if (links == FileLinks::Refuse && info.isSymLink())
-        return SymbolicLinkRefused.toString();
-    if (info.exists() && info.isDir())
-        return u"Is a directory"_s;
-    if (info.exists() && !info.isFile())
-        return NotARegularFile.toString();
-    if (info.size() > limit)
-        return tooLargeReason(limit);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    *bytes = file.read(limit + 1);
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
-    if (bytes->size() > limit) {
-        bytes->clear();
-        return tooLargeReason(limit);
-    }
-    return std::nullopt;
+    return readRegularFileAt(AT_FDCWD, QFile::encodeName(path), limit, bytes, {}, nullptr, links);
 }
-#endif

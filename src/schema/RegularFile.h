@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <functional>
 #include <optional>
 
 inline constexpr QStringView NotARegularFile = u"Not a regular file";
@@ -27,3 +28,13 @@ QString tooLargeReason(qint64 limit);
 // or directory", "Not a regular file", "Larger than 16 MiB", ...).
 std::optional<QString> readRegularFile(const QString &path, qint64 limit, QByteArray *bytes,
                                        FileLinks links = FileLinks::Follow);
+
+// The bytes of the file name (as the system spells it) in the folder open as
+// the descriptor folder (or AT_FDCWD), read as readRegularFile reads them.
+// sized, when given, learns the file's size once it is known to be one that
+// is read, before anything is read; error, when given, the system's error
+// number when the file could not be opened.
+std::optional<QString> readRegularFileAt(int folder, const QByteArray &name, qint64 limit,
+                                         QByteArray *bytes,
+                                         const std::function<void(qint64)> &sized = {},
+                                         int *error = nullptr, FileLinks links = FileLinks::Follow);
