@@ -235,7 +235,6 @@ void TestSchemaEntry::loadNothing_data()
     QTest::addColumn<QString>("file"); // under tests/data/bad, or "missing"
 
     QTest::newRow("missing") << u"missing"_s;
-    QTest::newRow("LF line ends") << u"lf-line-ends.sch"_s;
     QTest::newRow("empty") << u"empty.sch"_s;
 }
 

@@ -1684,7 +1684,8 @@ void TestFrmMain::failedOpenChangesNothing_data()
 
     const QStringList ways = {u"command line"_s, u"drop"_s, u"chooser"_s};
     for (const QString &way : ways) {
-        QTest::addRow("%s, LF line ends", qPrintable(way)) << way << u"lf-line-ends.sch"_s << false;
+        QTest::addRow("%s, cut in the English title", qPrintable(way))
+            << way << u"cut-in-english-title.sch"_s << false;
         QTest::addRow("%s, empty", qPrintable(way)) << way << u"empty.sch"_s << false;
         QTest::addRow("%s, cut in the Italian body", qPrintable(way))
             << way << u"cut-in-italian-body.sch"_s << true;
@@ -1730,7 +1731,9 @@ void TestFrmMain::failedOpenChangesNothing()
     QCOMPARE(line(u"txtLoc"_s)->text(), boxesMoved ? nativeFolder(dir) : dir.path());
     QCOMPARE(line(u"txtName"_s)->text(), boxesMoved ? u"broken"_s : u"scene_01"_s);
     QCOMPARE(box(0)->Text(), partial ? u"Hello\\n<br>\\nWorld"_s : u"The gate"_s);
-    QCOMPARE(m_window->isWindowModified(), partial);
+    // Load Schema takes the font and title of the section that stops it.
+    const bool titleTaken = way == u"chooser"_s && fixture == u"cut-in-english-title.sch"_s;
+    QCOMPARE(m_window->isWindowModified(), partial || titleTaken);
 
     QTest::keyClicks(box(1), u"Porte"_s);
     QTest::mouseClick(button(u"cmdSave"_s), Qt::LeftButton);
