@@ -395,10 +395,10 @@ std::optional<QString> readSchemaFile(const QString &path, QByteArray *bytes)
     return std::nullopt;
 }
 
-LoadResult loadSchemaFile(const QString &path, const QStringList &fontList)
+LoadResult loadSchemaFile(const QString &path, const QStringList &fontList, qint64 limit)
 {
     QByteArray bytes;
-    if (const auto reason = readRegularFile(path, SchemaFileSizeLimit, &bytes))
+    if (const auto reason = readRegularFile(path, limit, &bytes))
         return readFailed(path, *reason);
     return loadSchemaBytes(bytes, fontList);
 }

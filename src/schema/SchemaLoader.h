@@ -118,9 +118,10 @@ struct LoadResult
 
 LoadResult loadSchemaText(QStringView fileText, const QStringList &fontList);
 LoadResult loadSchemaBytes(QByteArrayView bytes, const QStringList &fontList);
-// Reads only a regular file of at most SchemaFileSizeLimit bytes, and never
+// Reads only a regular file of at most limit bytes, and never
 // waits on a FIFO or a device.
-LoadResult loadSchemaFile(const QString &path, const QStringList &fontList);
+LoadResult loadSchemaFile(const QString &path, const QStringList &fontList,
+                          qint64 limit = SchemaFileSizeLimit);
 // The bytes of a schema file, read as loadSchemaFile reads them; or, when it
 // could not be read, the detail that loadSchemaFile gives for it.
 std::optional<QString> readSchemaFile(const QString &path, QByteArray *bytes);

@@ -9,6 +9,7 @@
 #include "preview/RenderPreview.h"
 
 #include <QStringView>
+#include <QtGlobal>
 #include <array>
 
 // The rich text boxes form one array: the editing box of a language has the
@@ -71,3 +72,9 @@ inline constexpr QStringView ColourCheckMessage =
 inline constexpr QStringView ColourCheckTitle = u"Error.";
 // What the boxes read after a colour marker was inserted.
 inline constexpr QStringView ColourBoxReset = u"0";
+
+// The largest schema file the window opens. scrivant-check reads files up to
+// the loader's own limit, but the window lays out and colours every body it
+// holds: a larger file would keep it from answering a key for long seconds
+// and take gigabytes, so it is refused as any file over a limit is.
+inline constexpr qint64 WindowSchemaSizeLimit = qint64(12) * 1024 * 1024;

@@ -484,7 +484,7 @@ void frmMain::cmdLoad_Click()
 void frmMain::Load(const QString &SchemaName, const QString &filename)
 {
     const QString path = schemaFilePath(filename, SchemaName);
-    applyLoad(loadSchemaFile(path, fontList()), path);
+    applyLoad(loadSchemaFile(path, fontList(), WindowSchemaSizeLimit), path);
 }
 
 void frmMain::applyLoad(const LoadResult &result, const QString &path)
@@ -522,7 +522,7 @@ void frmMain::openSchemaFile(const QString &path)
     // A file that gives no language leaves the entry where it was, under its
     // own folder and name; one that gives some is the entry's from now on.
     const QString filePath = schemaFilePath(folder, name);
-    const LoadResult result = loadSchemaFile(filePath, fontList());
+    const LoadResult result = loadSchemaFile(filePath, fontList(), WindowSchemaSizeLimit);
     if (!loadedAnyLanguage(result)) {
         m_services->showMessage(this, MessageTitle.toString(), LoadFailedMessage.toString(),
                                 result.detail);

@@ -1689,6 +1689,8 @@ void TestFrmMain::failedOpenChangesNothing_data()
         QTest::addRow("%s, empty", qPrintable(way)) << way << u"empty.sch"_s << false;
         QTest::addRow("%s, cut in the Italian body", qPrintable(way))
             << way << u"cut-in-italian-body.sch"_s << true;
+        // No fixture: a file one byte larger than the window opens.
+        QTest::addRow("%s, too large for the window", qPrintable(way)) << way << QString() << false;
     }
 }
 
@@ -1702,7 +1704,13 @@ void TestFrmMain::failedOpenChangesNothing()
     QVERIFY(dir.isValid());
     writeSchema(dir.path(), u"scene_01"_s, schemaWith(u"Papyrus20"_s, u"Gate"_s, u"The gate"_s));
     const QString broken = schemaFile(dir, u"broken"_s);
-    QVERIFY(QFile::copy(QStringLiteral(SCRIVANT_TEST_DATA "/bad/") + fixture, broken));
+    if (fixture.isEmpty()) {
+        QFile large(broken);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(WindowSchemaSizeLimit + 1));
+    } else {
+        QVERIFY(QFile::copy(QStringLiteral(SCRIVANT_TEST_DATA "/bad/") + fixture, broken));
+    }
     const QByteArray brokenBytes = contentsOf(broken);
     QTest::keyClicks(line(u"txtLoc"_s), dir.path());
     QTest::keyClicks(line(u"txtName"_s), u"scene_01"_s);
