@@ -411,6 +411,11 @@ QColor MarkupHighlighter::misspeltColour()
     return MisspeltColour;
 }
 
+QColor MarkupHighlighter::faultColour(FaultSeverity severity)
+{
+    return underlineColour(severity);
+}
+
 qsizetype MarkupHighlighter::offsetInBlock(const QTextBlock &block, int position)
 {
     return position - block.position();

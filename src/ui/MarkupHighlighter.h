@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+enum class FaultSeverity;
 class LanguageDictionary;
 class QTextBlock;
 class QTextDocument;
@@ -69,6 +70,8 @@ public:
     // The colour of the underline of a misspelt word; marker faults have
     // others.
     static QColor misspeltColour();
+    // The colour of the underline of a marker fault of that severity.
+    static QColor faultColour(FaultSeverity severity);
 
 protected:
     // A block keeps the markers and faults it was last coloured with, so that
