@@ -58,8 +58,10 @@ void checksInProcess(benchmark::State &state, bool spelling)
     options.paths = {corpus().folder.path()};
     qsizetype lines = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            runChecks(options, [&](QByteArrayView text) { lines += text.count('\n'); }));
+        benchmark::DoNotOptimize(runChecks(options, [&](QByteArrayView text) {
+            lines += text.count('\n');
+            return true;
+        }));
     state.SetItemsProcessed(state.iterations() * EntryCount);
     state.counters["problems/file"] = double(lines) / double(state.iterations() * EntryCount);
 }

@@ -126,15 +126,26 @@ LoadResult referenceLoad(QByteArrayView bytes)
     LoadResult result;
     result.failed = true;
 
-    // Lines end at CR LF; after the last one nothing is left over.
+    // Lines end at CR LF, or in a file where none does at LF; after the last
+    // one nothing is left over.
+    const QString lineEnd = !text.contains(u"\r\n"_s) && text.contains(u'\n') ? u"\n"_s : u"\r\n"_s;
     QStringList lines;
     for (qsizetype start = 0; start < text.size();) {
-        const qsizetype end = text.indexOf(u"\r\n"_s, start);
+        const qsizetype end = text.indexOf(lineEnd, start);
         lines.append(text.mid(start, end < 0 ? -1 : end - start));
-        start = end < 0 ? text.size() : end + 2;
+        start = end < 0 ? text.size() : end + lineEnd.size();
     }
     if (lines.size() < 3)
         return result;
+    // Empty lines after the last section are no part of it.
+    qsizetype used = lines.size();
+    while (used > 3 && lines[used - 1].isEmpty())
+        --used;
+    const bool anySection =
+        std::any_of(lines.cbegin() + 3, lines.cbegin() + used,
+                    [](const QString &line) { return line.startsWith(u"lang_"_s); });
+    if (anySection)
+        lines.resize(used);
 
     QStringList sections;
     for (qsizetype i = 3; i < lines.size(); ++i) {

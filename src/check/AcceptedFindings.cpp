@@ -10,6 +10,15 @@ constexpr QChar CommentMark = u'#';
 constexpr QChar FieldSeparator = u':';
 constexpr QStringView AnyFile = u"*";
 
+// A line or a part of one as a message quotes it: a long one cut short, so
+// that a file of one huge line does not make a message of it.
+QString quoted(QStringView text)
+{
+    if (text.size() <= AcceptedQuoteLimit)
+        return text.toString();
+    return text.first(AcceptedQuoteLimit).toString() + u'\u2026';
+}
+
 } // namespace
 
 std::optional<Language> languageNamed(QStringView name)
@@ -45,18 +54,18 @@ AcceptedFindings parseAcceptedFindings(QStringView text)
         const auto fault = [&](const QString &why) { result.faults.append({number, why}); };
         const QList<QStringView> fields = line.split(FieldSeparator);
         if (fields.size() < 2 || fields.size() > 3) {
-            fault(u"Expected FILE:CHECK or FILE:CHECK:LANGUAGE, not \""_s + line.toString() +
+            fault(u"Expected FILE:CHECK or FILE:CHECK:LANGUAGE, not \""_s + quoted(line) +
                   u"\"."_s);
             continue;
         }
         AcceptedFinding entry{fields[0].trimmed().toString(), fields[1].trimmed().toString(), {}};
         if (entry.file.isEmpty() || entry.file.contains(u'/')) {
-            fault(u"\""_s + entry.file + u"\" is not the name of a file in this folder."_s);
+            fault(u"\""_s + quoted(entry.file) + u"\" is not the name of a file in this folder."_s);
             continue;
         }
         const CheckInfo *check = findCheck(entry.check);
         if (!check) {
-            fault(u"There is no check named \""_s + entry.check + u"\"."_s);
+            fault(u"There is no check named \""_s + quoted(entry.check) + u"\"."_s);
             continue;
         }
         if (!check->acceptable) {
@@ -66,8 +75,7 @@ AcceptedFindings parseAcceptedFindings(QStringView text)
         if (fields.size() == 3) {
             entry.language = languageNamed(fields[2].trimmed());
             if (!entry.language) {
-                fault(u"There is no language named \""_s + fields[2].trimmed().toString() +
-                      u"\"."_s);
+                fault(u"There is no language named \""_s + quoted(fields[2].trimmed()) + u"\"."_s);
                 continue;
             }
         }

@@ -18,6 +18,9 @@
 
 inline constexpr QStringView AcceptedFileName = u".scrivant-accepted";
 
+// The most characters of a line that a fault's message quotes.
+inline constexpr qsizetype AcceptedQuoteLimit = 200;
+
 struct AcceptedFinding
 {
     QString file; // a file name in the folder, or "*" for every file

@@ -3,10 +3,14 @@
 // The scrivant-check command for build pipelines: its command line, the
 // schema files that its paths name, what it prints and its exit status.
 
+#include "check/CheckWalk.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+class LoadedBytesLimit;
 
 struct CheckOptions
 {
@@ -41,16 +45,11 @@ CheckCommandLine parseCheckCommandLine(const QStringList &arguments);
 namespace CheckExit {
 inline constexpr int Clean = 0; // nothing was found
 inline constexpr int Found = 1; // an error or a warning was reported
-// A file could not be read or loaded, an accepted-findings file has a line
-// that accepts nothing, or the command line cannot be used.
+// A file or folder could not be read or loaded, an accepted-findings file
+// has a line that accepts nothing, the command line cannot be used, or the
+// report could not be written.
 inline constexpr int Failed = 2;
 } // namespace CheckExit
-
-// The schema files that paths name, in the order given, each folder's files
-// (and its subfolders') sorted by path; each file once, its path cleaned of
-// "." and doubled separators. A path that is no folder is taken as a file,
-// even one that does not exist, so that it is reported.
-QStringList schemaFilesOf(const QStringList &paths);
 
 // Checks every file and writes one line, in UTF-8 and ended by a line feed,
 // for each problem that is neither ignored nor accepted by its folder's
@@ -59,5 +58,22 @@ QStringList schemaFilesOf(const QStringList &paths);
 // given, receives the notes that change nothing of the result (a language's
 // dictionary is missing, so its spelling is not checked), each once, after
 // every file is checked. Returns the exit status.
-int runChecks(const CheckOptions &options, const std::function<void(QByteArrayView)> &write,
-              const std::function<void(const QString &)> &note = {});
+// write gives false when the lines could not be written: then nothing more
+// is written and the status is CheckExit::Failed. The bytes of the files
+// loaded at once stay under limit, when given, or else under
+// loadedBytesLimit().
+int runChecks(const CheckOptions &options, const std::function<bool(QByteArrayView)> &write,
+              const std::function<void(const QString &)> &note = {},
+              LoadedBytesLimit *limit = nullptr);
+
+// An accepted-findings file larger than this is not read.
+inline constexpr qint64 AcceptedFileSizeLimit = qint64(16) * 1024 * 1024;
+
+// The bytes of the files that are loaded at once, whatever the number of
+// jobs: as much as the largest file that is read, so that files of many
+// megabytes are checked one after the other, and small ones side by side.
+inline constexpr qint64 DefaultLoadedBytesLimit = qint64(64) * 1024 * 1024;
+
+// DefaultLoadedBytesLimit, or a lower limit for tests, in bytes, from the
+// environment variable SCRIVANT_CHECK_LOADED_BYTES.
+qint64 loadedBytesLimit();

@@ -7,7 +7,7 @@ namespace {
 constexpr FaultSeverity Error = FaultSeverity::Error;
 constexpr FaultSeverity Warning = FaultSeverity::Warning;
 
-constexpr std::array<CheckInfo, 16> Checks = {{
+constexpr std::array<CheckInfo, 18> Checks = {{
     {MarkerChecks::UnknownMarker, Error,
      u"a \"\\n<\" and a keyword that is no marker (\"\\n<jx>\\n\"): the game shows it as text"},
     {MarkerChecks::MarkerCase, Error,
@@ -47,6 +47,13 @@ constexpr std::array<CheckInfo, 16> Checks = {{
      u"dictionaries en_US, fr_FR, de_DE and it_IT); markers, colour components and tokens with "
      u"digits are not words. Off with --no-spelling, and for a language whose dictionary is "
      u"missing"},
+    {FileChecks::LineEnds, Warning,
+     u"lines that end in LF alone rather than CR LF, or empty lines after the last section: "
+     u"The Scrivant reads such a file, and saving it writes CR LF and drops the empty lines"},
+    {FileChecks::Utf8Text, Warning,
+     u"a file that reads as valid UTF-8 and holds letters outside ASCII: the game reads "
+     u"Windows-1252 and shows them garbled; its first such word is named as the game shows it "
+     u"and as it was meant"},
     {FileChecks::ReadError, Error,
      u"the file could not be read: it is missing, no regular file, too large, or access is "
      u"denied",

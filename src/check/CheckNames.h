@@ -28,6 +28,8 @@ namespace FileChecks {
 inline constexpr QStringView ReadError = u"read-error";
 inline constexpr QStringView LoadError = u"load-error";
 inline constexpr QStringView AcceptedFile = u"accepted-file";
+inline constexpr QStringView LineEnds = u"line-ends";
+inline constexpr QStringView Utf8Text = u"utf8-text";
 } // namespace FileChecks
 
 struct CheckInfo

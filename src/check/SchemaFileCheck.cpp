@@ -2,6 +2,7 @@
 
 #include "check/CheckEntry.h"
 #include "check/CheckNames.h"
+#include "check/CheckWalk.h"
 #include "schema/DocumentLoadTarget.h"
 #include "schema/SchemaLoader.h"
 #include "schema/Windows1252.h"
@@ -9,7 +10,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QUtf8StringView>
 #include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +27,134 @@ Problem wholeFile(const QString &shownPath, FilePosition position, QStringView c
     problem.check = check.toString();
     problem.message = message;
     return problem;
+}
+
+// Where the characters of a title or a body stand in the file: its lines
+// are the file's lines from where it begins. A file of LF line ends loads
+// with a CR before each LF, at the end of its line: it moves no other
+// character, and stands where its LF does, as the LF itself does.
+class FieldPlace
+{
+public:
+    FieldPlace(FilePosition start, QStringView text, LineEnds lineEnds)
+        : m_start(start), m_text(text), m_lines(text), m_lineFeeds(lineEnds == LineEnds::LineFeed)
+    {}
+
+    FilePosition position(qsizetype offset) const
+    {
+        FilePosition within = m_lines.position(offset);
+        if (m_lineFeeds && offset > 0 && offset < m_text.size() && m_text[offset] == u'\n' &&
+            m_text[offset - 1] == u'\r')
+            --within.column;
+        if (within.line == 1)
+            return {m_start.line, m_start.column + within.column - 1};
+        return {m_start.line + within.line - 1, within.column};
+    }
+
+private:
+    FilePosition m_start;
+    QStringView m_text;
+    LineIndex m_lines;
+    bool m_lineFeeds;
+};
+
+void sortByPlace(QList<Problem> &problems)
+{
+    std::stable_sort(problems.begin(), problems.end(), [](const Problem &a, const Problem &b) {
+        return std::pair(a.position.line, a.position.column) <
+               std::pair(b.position.line, b.position.column);
+    });
+}
+
+Problem warning(const QString &shownPath, FilePosition position, QStringView check,
+                const QString &message)
+{
+    Problem problem = wholeFile(shownPath, position, check, message);
+    problem.severity = FaultSeverity::Warning;
+    return problem;
+}
+
+// Line ends that the game may not read as the file writer writes them: LF
+// alone, and empty lines after the last section.
+QList<Problem> lineEndProblems(QStringView fileText, const LoadResult &result,
+                               const LineIndex &lines, const QString &shownPath)
+{
+    QList<Problem> problems;
+    if (result.lineEnds == LineEnds::LineFeed) {
+        problems.append(warning(
+            shownPath, lines.position(fileText.indexOf(u'\n')), FileChecks::LineEnds,
+            u"The lines end in LF alone, not in CR LF: The Scrivant reads each LF as CR LF, "
+            u"and saving the file writes CR LF."_s));
+    }
+    if (result.ignoredEmptyLines > 0) {
+        const qsizetype count = result.ignoredEmptyLines;
+        problems.append(warning(
+            shownPath, lines.position(result.ignoredLinesStart), FileChecks::LineEnds,
+            (count == 1 ? u"An empty line follows"_s
+                        : QString::number(count) + u" empty lines follow"_s) +
+                u" the last section: The Scrivant ignores "_s + (count == 1 ? u"it"_s : u"them"_s) +
+                u", and saving the file drops "_s + (count == 1 ? u"it."_s : u"them."_s)));
+    }
+    return problems;
+}
+
+// A file that reads as valid UTF-8 and holds letters outside ASCII was
+// written as UTF-8: the game reads each of its bytes as a character of the
+// code page. The first word with such a letter is named as the game shows
+// it and as it was meant.
+std::optional<Problem> utf8TextProblem(QByteArrayView bytes, QStringView fileText,
+                                       const QString &shownPath)
+{
+    const auto ascii = [](char c) { return (uchar(c) & 0x80) == 0; };
+    if (std::all_of(bytes.begin(), bytes.end(), ascii) ||
+        !QUtf8StringView(bytes.data(), bytes.size()).isValidUtf8())
+        return std::nullopt;
+    const QString text = QString::fromUtf8(bytes);
+    // The character that begins at at, and how many code units it takes.
+    const auto characterAt = [&](qsizetype at) -> std::pair<char32_t, qsizetype> {
+        if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+            return {QChar::surrogateToUcs4(text[at], text[at + 1]), 2};
+        return {text[at].unicode(), 1};
+    };
+    // A word: letters, digits and marks.
+    const auto inWord = [](char32_t c) { return QChar::isLetterOrNumber(c) || QChar::isMark(c); };
+    qsizetype letter = -1;
+    qsizetype letterEnd = -1;
+    for (qsizetype at = 0; at < text.size();) {
+        const auto [character, units] = characterAt(at);
+        if (character >= 0x80 && QChar::isLetter(character)) {
+            letter = at;
+            letterEnd = at + units;
+            break;
+        }
+        at += units;
+    }
+    if (letter < 0)
+        return std::nullopt;
+    qsizetype start = letter;
+    while (start > 0) {
+        const qsizetype before =
+            start >= 2 && text[start - 1].isLowSurrogate() && text[start - 2].isHighSurrogate()
+                ? start - 2
+                : start - 1;
+        if (!inWord(characterAt(before).first))
+            break;
+        start = before;
+    }
+    qsizetype end = letterEnd;
+    while (end < text.size()) {
+        const auto [character, units] = characterAt(end);
+        if (!inWord(character))
+            break;
+        end += units;
+    }
+    const QString meant = text.sliced(start, end - start);
+    const QString shown = Windows1252::decode(meant.toUtf8());
+    // Where the word begins in the file: after the bytes of the text before it.
+    const qsizetype byteOffset = QStringView(text).first(start).toUtf8().size();
+    return warning(shownPath, LineIndex(fileText).position(byteOffset), FileChecks::Utf8Text,
+                   u"This file holds UTF-8 text: the game reads Windows-1252 and shows \""_s +
+                       shown + u"\" for \""_s + meant + u"\"."_s);
 }
 
 QString fieldName(FindingField field)
@@ -46,7 +177,7 @@ QList<Problem> checkSchemaText(QStringView fileText, const QString &shownPath,
     const LoadResult result = loadSchemaText(fileText, fontList);
     const LineIndex lines(fileText);
     if (result.failed) {
-        Problem problem = wholeFile(shownPath, lines.position(loadStopOffset(fileText, result)),
+        Problem problem = wholeFile(shownPath, lines.position(result.stopOffset),
                                     FileChecks::LoadError, result.reason);
         if (!result.sections.isEmpty())
             problem.language = languageAt(int(result.sections.size() - 1));
@@ -56,20 +187,39 @@ QList<Problem> checkSchemaText(QStringView fileText, const QString &shownPath,
     SchemaDocument document;
     DocumentLoadTarget target(document, fontList);
     applyLoad(result, target);
-    const QList<SectionPlace> places = sectionPlaces(fileText, result);
 
-    QList<Problem> problems;
+    QList<Problem> problems = lineEndProblems(fileText, result, lines, shownPath);
+    // The lines of each title and body, as they are needed.
+    std::array<std::optional<FieldPlace>, 2 * LanguageCount> fields;
     for (const Finding &finding : checkEntry(document, spelling)) {
-        const SectionPlace &place = places.at(indexOf(finding.language));
-        const qsizetype start = finding.field == FindingField::Title ? *place.title : *place.body;
+        const qsizetype language = indexOf(finding.language);
+        const bool title = finding.field == FindingField::Title;
+        std::optional<FieldPlace> &field = fields[std::size_t(2 * language + (title ? 1 : 0))];
+        if (!field) {
+            const SectionPlace &place = result.places.at(language);
+            const LanguageEntry &entry = document.entry(finding.language);
+            field.emplace(lines.position(title ? *place.title : *place.body),
+                          title ? entry.title : entry.body, result.lineEnds);
+        }
         problems.append({shownPath, finding.language, finding.field,
-                         lines.position(start + finding.offset), finding.offset, finding.length,
+                         field->position(finding.offset), finding.offset, finding.length,
                          finding.severity, finding.check, finding.message});
     }
-    std::stable_sort(problems.begin(), problems.end(), [](const Problem &a, const Problem &b) {
-        return std::pair(a.position.line, a.position.column) <
-               std::pair(b.position.line, b.position.column);
-    });
+    sortByPlace(problems);
+    return problems;
+}
+
+QList<Problem> checkSchemaBytes(QByteArrayView bytes, const QString &shownPath,
+                                const SpellingDictionaries *spelling)
+{
+    const QString fileText = Windows1252::decode(bytes);
+    QList<Problem> problems = checkSchemaText(fileText, shownPath, spelling);
+    if (problems.size() == 1 && problems.constFirst().check == FileChecks::LoadError)
+        return problems;
+    if (auto problem = utf8TextProblem(bytes, fileText, shownPath)) {
+        problems.append(std::move(*problem));
+        sortByPlace(problems);
+    }
     return problems;
 }
 
@@ -79,7 +229,7 @@ QList<Problem> checkSchemaFile(const QString &path, const QString &shownPath,
     QByteArray bytes;
     if (const auto failure = readSchemaFile(path, &bytes))
         return {wholeFile(shownPath, {}, FileChecks::ReadError, *failure)};
-    return checkSchemaText(Windows1252::decode(bytes), shownPath, spelling);
+    return checkSchemaBytes(bytes, shownPath, spelling);
 }
 
 QString problemText(const Problem &problem)
@@ -99,7 +249,9 @@ QString problemText(const Problem &problem)
         text += languageInfo(*problem.language).name;
         text += u"] ";
     }
-    text += problem.message;
+    // A message quotes titles and words, which may hold line breaks: one
+    // problem is always one line.
+    text += shownPath(problem.message);
     text += u" [";
     text += problem.check;
     text += u']';

@@ -40,6 +40,11 @@ struct Problem
 QList<Problem> checkSchemaFile(const QString &path, const QString &shownPath,
                                const SpellingDictionaries *spelling = nullptr);
 
+// The same for a file's bytes, already read: the checks of checkSchemaText
+// and whether the file holds UTF-8 text.
+QList<Problem> checkSchemaBytes(QByteArrayView bytes, const QString &shownPath,
+                                const SpellingDictionaries *spelling = nullptr);
+
 // The same for a file's text, already decoded.
 QList<Problem> checkSchemaText(QStringView fileText, const QString &shownPath,
                                const SpellingDictionaries *spelling = nullptr);

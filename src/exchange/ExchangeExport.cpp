@@ -58,8 +58,7 @@ SchemaExport exportSchema(const ExportOptions &options, const SchemaRoot &root, 
         const std::optional<qsizetype> at = firstUncarriable(fieldText);
         if (!at)
             return false;
-        const QList<SectionPlace> places = sectionPlaces(text, load);
-        const SectionPlace &place = places[indexOf(language)];
+        const SectionPlace &place = load.places[indexOf(language)];
         const qsizetype start = field == UnitField::Title ? *place.title : *place.body;
         const FilePosition position = LineIndex(text).position(start + *at);
         const QString name = languageInfo(language).name.toString();

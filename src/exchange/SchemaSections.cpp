@@ -1,6 +1,5 @@
 #include "exchange/SchemaSections.h"
 
-#include "check/SchemaPlaces.h"
 #include "markup/Markers.h"
 #include "schema/SchemaMarkers.h"
 
@@ -48,9 +47,7 @@ QString changedSection(QStringView section, qsizetype bodyAt, qsizetype bodySize
 QString changedSchemaText(QStringView fileText, const LoadResult &load,
                           const SchemaChanges &changes, const QString &stamp)
 {
-    bool ok = false;
-    const QList<QStringView> sections = gatherSectionViews(fileText, &ok);
-    const QList<SectionPlace> places = sectionPlaces(fileText, load);
+    const QList<SectionPlace> &places = load.places;
     QString text;
     text.reserve(fileText.size() + 256);
     qsizetype at = 0;
@@ -59,12 +56,12 @@ QString changedSchemaText(QStringView fileText, const LoadResult &load,
         if (!change.changes())
             continue;
         const SectionPlace &place = places[i];
-        const QStringView section = sections[i];
+        const QStringView section = fileText.sliced(place.start, place.end - place.start);
         text += fileText.sliced(at, place.start - at);
         const qsizetype bodyAt = *place.body - place.start;
         const qsizetype bodySize = load.sections[i].body->size();
         text += changedSection(section, bodyAt, bodySize, languageAt(int(i)), change, stamp);
-        at = place.start + section.size();
+        at = place.end;
     }
     text += fileText.sliced(at);
     return text;

@@ -1,9 +1,12 @@
 #include "markup/Commands.h"
 
+#include "markup/MarkerScanner.h"
 #include "markup/Markers.h"
 #include "markup/MatchMarker.h"
 
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -11,6 +14,22 @@ namespace {
 qsizetype clampedCaret(QStringView text, qsizetype caret)
 {
     return std::clamp<qsizetype>(caret, 0, text.size());
+}
+
+// Whether a body holds anything but blanks and markers: a body laid out with
+// markers and nothing else is no translation yet.
+bool holdsOwnText(QStringView body)
+{
+    qsizetype from = 0;
+    const auto blank = [](QStringView between) {
+        return std::all_of(between.begin(), between.end(), [](QChar c) { return c.isSpace(); });
+    };
+    for (const ScannedMarker &marker : bodyMarkers(body)) {
+        if (!blank(body.sliced(from, marker.position - from)))
+            return true;
+        from = marker.end();
+    }
+    return !blank(body.sliced(from));
 }
 
 MarkupEdit insertAt(QStringView text, qsizetype caret, QStringView marker)
@@ -126,6 +145,31 @@ QList<Language> copyTargets(Language source)
             targets.append(info.language);
     }
     return targets;
+}
+
+QList<Language> copyLosses(Language source, const std::array<QString, LanguageCount> &bodies)
+{
+    const QString &copied = bodies[std::size_t(indexOf(source))];
+    QList<Language> losses;
+    for (Language target : copyTargets(source)) {
+        const QString &body = bodies[std::size_t(indexOf(target))];
+        if (body != copied && holdsOwnText(body))
+            losses.append(target);
+    }
+    return losses;
+}
+
+QString joinedNames(const QStringList &names)
+{
+    if (names.size() < 2)
+        return names.value(0);
+    return names.first(names.size() - 1).join(u", "_s) + u" and "_s + names.last();
+}
+
+QString copyQuestion(const QString &sourceName, const QStringList &losingNames)
+{
+    return u"Replace the text of "_s + joinedNames(losingNames) + u" with the "_s + sourceName +
+           u" text?"_s;
 }
 
 MarkupEdit copyEdit(QStringView target, QStringView source, qsizetype caret)

@@ -8,7 +8,10 @@
 #include "markup/MarkupEdit.h"
 
 #include <QList>
+#include <QString>
+#include <QStringList>
 #include <QStringView>
+#include <array>
 #include <optional>
 
 // The per-language state of the marker buttons. At most one of the three
@@ -73,6 +76,19 @@ inline constexpr int EnterKeyCode = 13;
 
 // The languages that copying from source writes, in the order it writes them.
 QList<Language> copyTargets(Language source);
+
+// The targets of copying from source, in that order, whose body copying
+// would lose: those that hold text of their own, beyond blanks and markers,
+// and differ from the source's body. bodies are the four bodies by language.
+QList<Language> copyLosses(Language source, const std::array<QString, LanguageCount> &bodies);
+
+// "A", "A and B", "A, B and C": names joined by ", " and a last " and ".
+QString joinedNames(const QStringList &names);
+
+// The question before copying replaces text: "Replace the text of French,
+// German and Italian with the English text?", with the languages named as
+// given (their tab captions).
+QString copyQuestion(const QString &sourceName, const QStringList &losingNames);
 
 // Copying source over a target language's text: the one change that turns
 // target into source, only the middle in which the two differ, so that the

@@ -230,3 +230,14 @@ std::optional<QString> replaceMatch(QStringView text, SearchedText kind, const F
         return std::nullopt;
     return std::move(result.text);
 }
+
+bool makesFindQuery(QStringView selected)
+{
+    if (selected.isEmpty() || selected.contains(u'\r') || selected.contains(u'\n'))
+        return false;
+    const QList<ScannedMarker> markers = bodyMarkers(selected);
+    return std::none_of(markers.cbegin(), markers.cend(), [](const ScannedMarker &marker) {
+        return marker.kind == MarkerKind::LineBreak || marker.kind == MarkerKind::Paragraph ||
+               marker.kind == MarkerKind::PageBreak;
+    });
+}

@@ -50,6 +50,11 @@ QList<TextSpan> markerSpans(QStringView body);
 // its last.
 bool isWholeMarker(QStringView text);
 
+// Whether selected text may become the text to find: some text on one line
+// of the preview, holding no CR and no line break, paragraph or page break
+// marker.
+bool makesFindQuery(QStringView selected);
+
 // Every match of query in text, in order and not overlapping; none for an
 // empty query.
 QList<TextSpan> findMatches(QStringView text, SearchedText kind, const FindQuery &query);

@@ -6,6 +6,8 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #endif
 
@@ -61,10 +63,50 @@ std::optional<QString> syncToDisk(int fd)
 }
 #endif
 
+// Whether a symbolic link stands at path itself.
+bool isLink(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat status
+    {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
+#else
+    return QFileInfo(path).isSymLink();
+#endif
+}
+
+#ifdef Q_OS_UNIX
+mode_t modeOf(QFileDevice::Permissions permissions)
+{
+    mode_t mode = 0;
+    const std::pair<QFileDevice::Permission, mode_t> bits[] = {
+        {QFileDevice::ReadOwner, S_IRUSR},  {QFileDevice::WriteOwner, S_IWUSR},
+        {QFileDevice::ExeOwner, S_IXUSR},   {QFileDevice::ReadGroup, S_IRGRP},
+        {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
+        {QFileDevice::ReadOther, S_IROTH},  {QFileDevice::WriteOther, S_IWOTH},
+        {QFileDevice::ExeOther, S_IXOTH}};
+    for (const auto &[permission, bit] : bits) {
+        if (permissions.testFlag(permission))
+            mode |= bit;
+    }
+    return mode;
+}
+#endif
+
 } // namespace
 
 std::optional<QString> writeAtomically(QSaveFile &file, QByteArrayView bytes)
 {
+    return writeAtomically(file, bytes, AtomicWriteOptions{});
+}
+
+std::optional<QString> writeAtomically(QSaveFile &file, QByteArrayView bytes,
+                                       const AtomicWriteOptions &options)
+{
+    // QSaveFile writes to the file that a link at its path points to; a link
+    // planted there goes first, so that the rename replaces the link itself.
+    if (options.replaceLinks && isLink(file.fileName()) && !QFile::remove(file.fileName()))
+        return u"Cannot remove the symbolic link %1"_s.arg(file.fileName());
     // Without a direct-write fallback the target is never written in place:
     // a folder that allows no temporary file fails the save instead.
     file.setDirectWriteFallback(false);
@@ -73,6 +115,19 @@ std::optional<QString> writeAtomically(QSaveFile &file, QByteArrayView bytes)
     // commit would rename a cut file over the target.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return reasonForOpen(file);
+    // A link planted between the removal and the opening was followed by
+    // the opening; after it, the rename replaces whatever stands there.
+    if (options.replaceLinks && isLink(file.fileName()))
+        return abandon(file, u"A symbolic link appeared at %1"_s.arg(file.fileName()));
+#ifdef Q_OS_UNIX
+    // Before a byte is written, so that the contents are never readable
+    // under wider permissions.
+    if (options.permissions && ::fchmod(file.handle(), modeOf(*options.permissions)) != 0)
+        return abandon(file, qt_error_string(errno));
+#else
+    if (options.permissions && !file.setPermissions(*options.permissions))
+        return abandon(file, reasonOf(file));
+#endif
 
     qsizetype written = 0;
     while (written < bytes.size()) {
@@ -91,4 +146,20 @@ std::optional<QString> writeAtomically(QSaveFile &file, QByteArrayView bytes)
     if (!file.commit())
         return reasonOf(file);
     return std::nullopt;
+}
+
+QString reasonForNoNewFile(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(folder);
+    if (::access(name.constData(), W_OK) != 0)
+        return qt_error_string(errno);
+    struct statvfs space
+    {};
+    if (::statvfs(name.constData(), &space) == 0 && (space.f_bavail == 0 || space.f_favail == 0))
+        return qt_error_string(ENOSPC);
+#else
+    Q_UNUSED(folder);
+#endif
+    return u"Unknown error"_s;
 }

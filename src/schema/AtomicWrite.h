@@ -12,3 +12,20 @@
 // denied", ...) on failure, in which case the former file is byte-identical
 // and no temporary file is left.
 std::optional<QString> writeAtomically(QSaveFile &file, QByteArrayView bytes);
+
+struct AtomicWriteOptions
+{
+    // The permissions of the new file; without them, those of the former
+    // file, or the default ones for a new file.
+    std::optional<QFileDevice::Permissions> permissions;
+    // Whatever stands at the file's path is replaced itself: a symbolic link
+    // there is removed rather than followed to the file it points to, and a
+    // link that appears there while the file is written fails the write.
+    bool replaceLinks = false;
+};
+std::optional<QString> writeAtomically(QSaveFile &file, QByteArrayView bytes,
+                                       const AtomicWriteOptions &options);
+
+// Why no new file can be made in folder, as far as the system tells: for a
+// failure (a lock file's, say) whose own report gives no reason.
+QString reasonForNoNewFile(const QString &folder);

@@ -5,6 +5,7 @@
 // Unlike the 8-bit schema file, the copy keeps every character exactly.
 
 #include "schema/SchemaDocument.h"
+#include "schema/SchemaLoader.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -18,6 +19,12 @@ struct RecoveryCopy
 
     friend bool operator==(const RecoveryCopy &, const RecoveryCopy &) = default;
 };
+
+// The largest copy that is read back. A copy keeps each character in two
+// bytes, so the texts of the largest schema the window loads take twice its
+// size; the folder and name boxes and the copy's own fields add far less
+// than the megabyte to spare.
+inline constexpr qint64 RecoveryCopySizeLimit = 2 * SchemaFileSizeLimit + qint64(1024) * 1024;
 
 QByteArray encodeRecoveryCopy(const RecoveryCopy &copy);
 

@@ -15,6 +15,7 @@
 
 class QLockFile;
 struct RecoveryOrphan;
+struct UnreadableRecoveryCopy;
 
 // "recovery" in the user's application data folder; empty where the system
 // names no such folder.
@@ -36,11 +37,16 @@ public:
     std::optional<QString> write(const RecoveryCopy &copy);
     // Removes the copy; the slot keeps its lock.
     void remove();
+    // Moves the copy, whatever it is, into the folder "unreadable" beside
+    // it, where no start looks for copies; nothing on success, the reason on
+    // failure.
+    std::optional<QString> setAside();
 
     QString copyPath() const;
 
 private:
-    friend std::vector<RecoveryOrphan> takeRecoveryOrphans(const QString &folder);
+    friend std::vector<RecoveryOrphan>
+    takeRecoveryOrphans(const QString &folder, std::vector<UnreadableRecoveryCopy> *unreadable);
     RecoverySlot(QString folder, QString id, std::unique_ptr<QLockFile> lock);
 
     QString m_folder;
@@ -55,8 +61,22 @@ struct RecoveryOrphan
     RecoveryCopy copy;
 };
 
+// A copy that no running window holds and that could not be read: no
+// regular file (a link is never followed), larger than RecoveryCopySizeLimit,
+// or not a whole copy of this version.
+struct UnreadableRecoveryCopy
+{
+    RecoverySlot slot;
+    QString reason;
+};
+
 // The orphaned copies in folder, newest first, each locked by its slot until
-// the slot goes. Copies that cannot be read are left where they are, and so
-// are copies of windows still running; locks that no longer guard a copy
-// and that no running window holds are removed.
-std::vector<RecoveryOrphan> takeRecoveryOrphans(const QString &folder);
+// the slot goes. Copies of windows still running are left where they are;
+// locks that no longer guard a copy and that no running window holds are
+// removed, as are locks that say nothing of their process and that nobody
+// holds. Only regular files up to RecoveryCopySizeLimit are read; the copies
+// that could not be read go to unreadable when it is given, each locked by
+// its slot as well.
+std::vector<RecoveryOrphan>
+takeRecoveryOrphans(const QString &folder,
+                    std::vector<UnreadableRecoveryCopy> *unreadable = nullptr);

@@ -17,6 +17,14 @@ constexpr QStringView LineEnd = u"\r\n";
 constexpr QStringView FileExtension = u".sch";
 constexpr QStringView HeaderLines[] = {u"VERSION 2.0", u"TextEntry"};
 
+// Whether a path may begin with two separators of its own, as a network path
+// does on Windows.
+#ifdef Q_OS_WIN
+constexpr bool PathsBeginWithTwoSeparators = true;
+#else
+constexpr bool PathsBeginWithTwoSeparators = false;
+#endif
+
 // Every section but the Italian one ends its text with an escape; the game
 // reads the Italian section without it.
 bool endsWithEscape(Language language)
@@ -139,16 +147,63 @@ QString fieldKind(Field field)
 
 } // namespace
 
-QString saveFailureDetail(const QString &path, const QString &reason)
+QString messagePath(const QString &path)
 {
-    return u"Could not write "_s + QDir::toNativeSeparators(path) + u": "_s + reason + u'.';
+    const QString slashed = QDir::fromNativeSeparators(path);
+    QString shown;
+    shown.reserve(slashed.size());
+    for (qsizetype i = 0; i < slashed.size(); ++i) {
+        const bool networkPrefix = PathsBeginWithTwoSeparators && i == 1;
+        if (slashed[i] == u'/' && i > 0 && slashed[i - 1] == u'/' && !networkPrefix)
+            continue;
+        shown.append(slashed[i]);
+    }
+    return QDir::toNativeSeparators(shown);
 }
 
-std::optional<QString> checkSchemaLocation(const QString &folder, const QString &schemaName)
+QString saveFailureDetail(const QString &path, const QString &reason)
+{
+    return u"Could not write "_s + messagePath(path) + u": "_s + reason + u'.';
+}
+
+QString schemaNameOf(const QString &nameBoxText)
+{
+    if (nameBoxText.endsWith(FileExtension, Qt::CaseInsensitive))
+        return nameBoxText.chopped(FileExtension.size());
+    return nameBoxText;
+}
+
+QString nameBoxTextOf(const QString &schemaName)
+{
+    // A name that itself ends in ".sch" keeps it only behind a second one.
+    if (schemaName.endsWith(FileExtension, Qt::CaseInsensitive))
+        return schemaName + FileExtension.toString();
+    return schemaName;
+}
+
+std::optional<QString> schemaNameRefusal(const QString &schemaName, SchemaUse use)
+{
+    const bool saving = use == SchemaUse::Save;
+    const QString nothingDone = saving ? u" Nothing was saved."_s : u" Nothing was loaded."_s;
+    // The path joins folder, separator and name as they are: a separator in
+    // the name would go on into a folder below or beside the chosen one.
+    for (const QChar c : schemaName) {
+        if (c == u'/' || c == QDir::separator())
+            return u"The schema name holds a \""_s + c + u"\", which would "_s +
+                   (saving ? u"save into"_s : u"load from"_s) + u" another folder."_s + nothingDone;
+    }
+    if (schemaName == u"."_s || schemaName == u".."_s)
+        return u"The schema name \""_s + schemaName + u"\" names a folder, not a schema file."_s +
+               nothingDone;
+    return std::nullopt;
+}
+
+std::optional<QString> checkSchemaLocation(const QString &folder, const QString &schemaName,
+                                           SchemaUse use)
 {
     if (folder.isEmpty() || schemaName.isEmpty())
         return MissingLocationMessage.toString();
-    return std::nullopt;
+    return schemaNameRefusal(schemaName, use);
 }
 
 QString schemaFilePath(const QString &folder, const QString &schemaName)
@@ -251,6 +306,8 @@ std::optional<UnstorableText> findUnstorable(const SchemaDocument &document)
 
 std::optional<QString> storageRefusal(const SchemaDocument &document)
 {
+    if (auto refusal = schemaNameRefusal(document.schemaName, SchemaUse::Save))
+        return refusal;
     if (const auto found = findUnstorable(document))
         return found->message();
     return std::nullopt;

@@ -10,13 +10,38 @@
 #include <QString>
 #include <optional>
 
-// "You must enter a schema file folder and schema name", or nothing when
-// both are given. Only the empty string is refused; nothing is trimmed.
-std::optional<QString> checkSchemaLocation(const QString &folder, const QString &schemaName);
+// What a schema name is refused for, saved or loaded.
+enum class SchemaUse
+{
+    Save,
+    Load
+};
+
+// The schema name that the text of the name box gives: the box's text with
+// one ".sch" ending, in any letter case, dropped, as the writer may type the
+// file's whole name. "intro.sch.sch" is the schema intro.sch.
+QString schemaNameOf(const QString &nameBoxText);
+// The text of the name box that gives schemaName back.
+QString nameBoxTextOf(const QString &schemaName);
+
+// "You must enter a schema file folder and schema name" when either is empty
+// (nothing is trimmed); else the refusal of schemaNameRefusal; else nothing.
+std::optional<QString> checkSchemaLocation(const QString &folder, const QString &schemaName,
+                                           SchemaUse use);
+
+// A schema name is a file name in its folder: one holding "/" or the
+// platform's separator, which would reach into another folder, or one that
+// is "." or "..", which name folders, is refused with a message that says
+// nothing was saved or loaded.
+std::optional<QString> schemaNameRefusal(const QString &schemaName, SchemaUse use);
 
 inline constexpr QStringView MissingLocationMessage =
     u"You must enter a schema file folder and schema name";
 inline constexpr QStringView SaveFailedMessage = u"An error occured";
+
+// A path as a message shows it: in the platform's separators, with no
+// separator doubled where a folder ending in one meets the name.
+QString messagePath(const QString &path);
 
 // The file of a schema: folder, the platform's separator, name, ".sch". The
 // folder is used unchanged, so one ending in a separator gives two in a row.
@@ -66,7 +91,8 @@ struct UnstorableText
 std::optional<UnstorableText> findUnstorable(const SchemaDocument &document);
 
 // The message that refuses to save the document, or nothing when a schema
-// file can store it.
+// file can store it: the refusal of its schema name first, then the first
+// text it cannot store.
 std::optional<QString> storageRefusal(const SchemaDocument &document);
 
 struct SaveResult

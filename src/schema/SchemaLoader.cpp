@@ -1,19 +1,12 @@
 #include "schema/SchemaLoader.h"
 
 #include "markup/Markers.h"
+#include "schema/RegularFile.h"
+#include "schema/SchemaFile.h"
 #include "schema/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QScopeGuard>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -56,12 +49,7 @@ QStringView from(QStringView text, qsizetype offset)
 // The texts of the details, each in one place.
 QString readFailure(const QString &path, const QString &reason)
 {
-    return u"Could not read "_s + QDir::toNativeSeparators(path) + u": "_s + reason + u'.';
-}
-constexpr QStringView NotARegularFile = u"Not a regular file";
-QString tooLarge()
-{
-    return u"Larger than "_s + QString::number(SchemaFileSizeLimit / (1024 * 1024)) + u" MiB"_s;
+    return u"Could not read "_s + messagePath(path) + u": "_s + reason + u'.';
 }
 constexpr QStringView FewerThanThreeLines = u"The file has fewer than three lines.";
 QString strayLine(qsizetype line)
@@ -126,14 +114,6 @@ QString sectionDetail(qsizetype failing, SectionFault fault)
     return detail;
 }
 
-struct Gathered
-{
-    // Views into the file's text: a section's lines follow one another there,
-    // each but the last with the CR LF that ended it.
-    QList<QStringView> sections;
-    QString fault; // why the lines do not form sections; empty when they do
-};
-
 // Where the line that begins at from ends: at the next CR LF, or at the end
 // of the text.
 qsizetype lineEnd(QStringView text, qsizetype from)
@@ -146,39 +126,119 @@ qsizetype lineEnd(QStringView text, qsizetype from)
     return text.size();
 }
 
+struct Gathered
+{
+    // Views into the file's text, or for a file whose lines end in LF alone
+    // into joined: a section's lines follow one another there, each but the
+    // last with the CR LF that ended it.
+    QList<QStringView> sections;
+    QList<qsizetype> starts; // where each section begins in the file's text
+    QStringList joined;
+    QString fault;             // why the lines do not form sections; empty when they do
+    qsizetype faultOffset = 0; // the line that does not fit
+    LineEnds lineEnds = LineEnds::CrLf;
+    qsizetype ignoredEmptyLines = 0;
+    qsizetype ignoredLinesStart = 0;
+};
+
+// How many of the CR LF pairs that joined the lines of a file of LF line
+// ends stand before offset in the section's text (a CR before the LF of a
+// pair counts, the LF standing for both).
+qsizetype joinedLineEndsBefore(QStringView section, qsizetype offset)
+{
+    qsizetype count = section.first(offset).count(LineEnd);
+    if (offset > 0 && offset < section.size() && section[offset - 1] == LineEnd.front() &&
+        section[offset] == LineEnd.back())
+        ++count;
+    return count;
+}
+
+// Where the line ends that follow one another from at on end: the end of
+// the text when nothing but line ends follows at.
+qsizetype lineEndsRunEnd(QStringView text, qsizetype at, QStringView lineEnd)
+{
+    while (at + lineEnd.size() <= text.size() && text.sliced(at, lineEnd.size()) == lineEnd)
+        at += lineEnd.size();
+    return at;
+}
+
 Gathered gather(QStringView fileText)
 {
     Gathered result;
-    // The last line ends in CR LF too; nothing follows it.
+    // A file in which no line ends in CR LF but lines end in LF alone, as
+    // editors and version control can leave one, reads as if each LF were a
+    // CR LF.
+    if (fileText.indexOf(LineEnd) < 0 && fileText.contains(LineEnd.back()))
+        result.lineEnds = LineEnds::LineFeed;
+    const bool lineFeeds = result.lineEnds == LineEnds::LineFeed;
+    const QStringView lineEndText = lineFeeds ? LineEnd.sliced(1) : LineEnd;
+    const auto endOf = [&](qsizetype from) {
+        if (!lineFeeds)
+            return lineEnd(fileText, from);
+        const qsizetype end = fileText.indexOf(LineEnd.back(), from);
+        return end < 0 ? fileText.size() : end;
+    };
+
+    // The last line ends in a line end too; nothing follows it.
     qsizetype lineCount = 0;
     qsizetype at = 0;
-    for (; at < fileText.size() && lineCount < HeaderLineCount; ++lineCount) {
-        const qsizetype end = lineEnd(fileText, at);
-        at = end + LineEnd.size();
-    }
+    for (; at < fileText.size() && lineCount < HeaderLineCount; ++lineCount)
+        at = endOf(at) + lineEndText.size();
     if (lineCount < HeaderLineCount) {
         result.fault = FewerThanThreeLines.toString();
         return result;
     }
+    // The lines of each section, for a file of LF line ends: joined with
+    // CR LF once they are all gathered.
+    QList<QList<QStringView>> lines;
+    qsizetype emptyRunEnd = 0; // where the run of empty lines last looked at ends
     for (qsizetype line = HeaderLineCount; at < fileText.size(); ++line) {
-        const qsizetype end = lineEnd(fileText, at);
+        const qsizetype end = endOf(at);
         const QStringView text = fileText.sliced(at, end - at);
+        // Empty lines after the last section belong to none. The lines of a
+        // run of empty lines are looked at once, not once for each.
+        if (text.isEmpty() && !result.sections.isEmpty() && at >= emptyRunEnd) {
+            emptyRunEnd = lineEndsRunEnd(fileText, at, lineEndText);
+            if (emptyRunEnd == fileText.size()) {
+                result.ignoredLinesStart = at;
+                result.ignoredEmptyLines = (fileText.size() - at) / lineEndText.size();
+                break;
+            }
+        }
         if (text.startsWith(SectionKeyPrefix)) {
             if (result.sections.size() == qsizetype(LanguageCount)) {
-                result = {{}, fifthSection(line + 1)};
+                result = {{}, {}, {}, fifthSection(line + 1), at, result.lineEnds};
                 return result;
             }
             result.sections.append(text);
+            result.starts.append(at);
+            if (lineFeeds)
+                lines.append({text});
         } else {
             // A body that ran over several lines comes back with its breaks.
             if (result.sections.isEmpty()) {
-                result.fault = strayLine(line + 1);
+                result = {{}, {}, {}, strayLine(line + 1), at, result.lineEnds};
                 return result;
             }
             QStringView &section = result.sections.last();
             section = QStringView(section.data(), text.data() + text.size());
+            if (lineFeeds)
+                lines.last().append(text);
         }
-        at = end + LineEnd.size();
+        at = end + lineEndText.size();
+    }
+    if (lineFeeds) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QString joined;
+            for (QStringView text : std::as_const(lines[i])) {
+                joined += text;
+                joined += LineEnd;
+            }
+            joined.chop(LineEnd.size());
+            result.joined.append(std::move(joined));
+        }
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            result.sections[i] = result.joined[i];
     }
     return result;
 }
@@ -192,90 +252,23 @@ LoadResult readFailed(const QString &path, const QString &reason)
     return result;
 }
 
-#ifdef Q_OS_UNIX
-// The file's bytes, read without ever waiting on a FIFO or a device and
-// without reading more than one byte past the limit; or why it was refused.
-std::optional<QString> readRegularFile(const QString &path, QByteArray *bytes)
-{
-    const QByteArray name = QFile::encodeName(path);
-    int fd = -1;
-    do {
-        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return qt_error_string(errno);
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-
-    struct stat status
-    {};
-    if (::fstat(fd, &status) != 0)
-        return qt_error_string(errno);
-    if (S_ISDIR(status.st_mode))
-        return qt_error_string(EISDIR);
-    if (!S_ISREG(status.st_mode))
-        return NotARegularFile.toString();
-    if (status.st_size > SchemaFileSizeLimit)
-        return tooLarge();
-
-    // A file may still grow while it is read, or report no size at all.
-    constexpr qsizetype Chunk = 64 * 1024;
-    qsizetype used = 0;
-    bytes->resize(qsizetype(status.st_size) + 1);
-    for (;;) {
-        if (used == bytes->size())
-            bytes->resize(std::min(used + std::max(used, Chunk), SchemaFileSizeLimit + 1));
-        const ssize_t count = ::read(fd, bytes->data() + used, std::size_t(bytes->size() - used));
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return qt_error_string(errno);
-        }
-        if (count == 0)
-            break;
-        used += qsizetype(count);
-        if (used > SchemaFileSizeLimit)
-            return tooLarge();
-    }
-    bytes->resize(used);
-    return std::nullopt;
-}
-#else
-std::optional<QString> readRegularFile(const QString &path, QByteArray *bytes)
-{
-    const QFileInfo info(path);
-    if (info.exists() && info.isDir())
-        return u"Is a directory"_s;
-    if (info.exists() && !info.isFile())
-        return NotARegularFile.toString();
-    if (info.size() > SchemaFileSizeLimit)
-        return tooLarge();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    *bytes = file.read(SchemaFileSizeLimit + 1);
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
-    if (bytes->size() > SchemaFileSizeLimit)
-        return tooLarge();
-    return std::nullopt;
-}
-#endif
-
-} // namespace
-
-bool readsAsTitleMarker(QStringView text)
-{
-    return text.mid(TitleWordOffset, TitleWord.size()).compare(TitleWord, Qt::CaseInsensitive) == 0;
-}
-
-SectionResult ParseSection(QStringView section, Language language, const QStringList &fontList)
+// ParseSection, telling in place where the title and the body begin in the
+// section's text.
+SectionResult parseSection(QStringView section, Language language, const QStringList &fontList,
+                           SectionPlace *place)
 {
     SectionResult result;
+    // Where rest begins in the section.
+    qsizetype restAt = 0;
+    const auto advance = [&](QStringView text, qsizetype offset) {
+        restAt = std::min(restAt + offset, section.size());
+        return from(text, offset);
+    };
 
     const qsizetype space = section.first(std::min(section.size(), KeySearchWidth)).indexOf(u' ');
     // Without a space the key counts as one character wider than searched.
     const qsizetype keyEnd = space < 0 ? KeySearchWidth + 1 : space + 1;
-    QStringView rest = from(section, keyEnd + StampWidth);
+    QStringView rest = advance(section, keyEnd + StampWidth);
 
     // Font marker: the name runs from behind "\n<font=" to the first ">".
     // Without any ">" the name would swallow the rest of the section.
@@ -293,7 +286,8 @@ SectionResult ParseSection(QStringView section, Language language, const QString
             break;
         }
     }
-    rest = from(rest, close + CloseWidth);
+    rest = advance(rest, close + CloseWidth);
+    const qsizetype titleMarkerAt = restAt;
 
     // Title marker: present only when the language had a title, so a
     // section without one stands for an empty title.
@@ -305,7 +299,7 @@ SectionResult ParseSection(QStringView section, Language language, const QString
             return result;
         }
         result.title = rest.sliced(start, close - start).toString();
-        rest = from(rest, close + CloseWidth);
+        rest = advance(rest, close + CloseWidth);
     } else {
         result.title = QString();
     }
@@ -317,49 +311,72 @@ SectionResult ParseSection(QStringView section, Language language, const QString
         return result;
     }
     result.body = rest.chopped(trailer(language).size()).toString();
+    if (place) {
+        place->body = restAt;
+        place->title = result.title->isEmpty() ? restAt : titleMarkerAt + titleStart(language);
+    }
     return result;
 }
 
-QStringList gatherSections(QStringView fileText, bool *ok)
+} // namespace
+
+bool readsAsTitleMarker(QStringView text)
 {
-    QStringList sections;
-    for (QStringView section : gatherSectionViews(fileText, ok))
-        sections.append(section.toString());
-    return sections;
+    return text.mid(TitleWordOffset, TitleWord.size()).compare(TitleWord, Qt::CaseInsensitive) == 0;
 }
 
-QList<QStringView> gatherSectionViews(QStringView fileText, bool *ok)
+SectionResult ParseSection(QStringView section, Language language, const QStringList &fontList)
 {
-    Gathered gathered = gather(fileText);
-    *ok = gathered.fault.isEmpty();
-    return std::move(gathered.sections);
+    return parseSection(section, language, fontList, nullptr);
 }
 
 LoadResult loadSchemaText(QStringView fileText, const QStringList &fontList)
 {
     LoadResult result;
     const Gathered gathered = gather(fileText);
+    result.lineEnds = gathered.lineEnds;
+    result.ignoredEmptyLines = gathered.ignoredEmptyLines;
+    result.ignoredLinesStart = gathered.ignoredLinesStart;
     if (!gathered.fault.isEmpty()) {
         result.failed = true;
         result.detail = gathered.fault + u' ' + NothingLoaded.toString();
         result.reason = gathered.fault;
+        result.stopOffset = gathered.faultOffset;
         return result;
     }
     const QList<QStringView> &sections = gathered.sections;
     for (const LanguageInfo &info : Languages) {
         const qsizetype i = indexOf(info.language);
+        SectionPlace place;
         if (i < sections.size()) {
-            result.sections.append(ParseSection(sections[i], info.language, fontList));
+            const QStringView section = sections[i];
+            result.sections.append(parseSection(section, info.language, fontList, &place));
+            // Each offset into the section, as an offset into the file.
+            const qsizetype start = gathered.starts[i];
+            const auto inFile = [&](qsizetype offset) {
+                return start + offset -
+                       (gathered.joined.isEmpty() ? 0 : joinedLineEndsBefore(section, offset));
+            };
+            place.start = start;
+            place.end = inFile(section.size());
+            if (place.title)
+                place.title = inFile(*place.title);
+            if (place.body)
+                place.body = inFile(*place.body);
         } else {
             SectionResult missing;
             missing.fault = SectionFault::Missing;
             result.sections.append(missing);
+            place.start = fileText.size();
+            place.end = place.start;
         }
+        result.places.append(place);
         const SectionResult &section = result.sections.constLast();
         if (!section.complete()) {
             result.failed = true;
             result.detail = sectionDetail(i, section.fault);
             result.reason = sectionReason(i, section.fault);
+            result.stopOffset = place.start;
             break;
         }
     }
@@ -373,7 +390,7 @@ LoadResult loadSchemaBytes(QByteArrayView bytes, const QStringList &fontList)
 
 std::optional<QString> readSchemaFile(const QString &path, QByteArray *bytes)
 {
-    if (const auto reason = readRegularFile(path, bytes))
+    if (const auto reason = readRegularFile(path, SchemaFileSizeLimit, bytes))
         return readFailure(path, *reason);
     return std::nullopt;
 }
@@ -381,7 +398,7 @@ std::optional<QString> readSchemaFile(const QString &path, QByteArray *bytes)
 LoadResult loadSchemaFile(const QString &path, const QStringList &fontList)
 {
     QByteArray bytes;
-    if (const auto reason = readRegularFile(path, &bytes))
+    if (const auto reason = readRegularFile(path, SchemaFileSizeLimit, &bytes))
         return readFailed(path, *reason);
     return loadSchemaBytes(bytes, fontList);
 }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 #include <optional>
 
 inline constexpr QStringView LoadFailedMessage =
@@ -57,6 +58,34 @@ SectionResult ParseSection(QStringView section, Language language, const QString
 // test by which a section's text after the font marker opens with a title.
 bool readsAsTitleMarker(QStringView text);
 
+// Where a section's parts begin in the file's text, counted in characters
+// from 0: the code page has one byte per character, so these are the
+// file's bytes too.
+struct SectionPlace
+{
+    qsizetype start = 0; // the section key; the end of the text for a missing section
+    // The end of the section's last line, before its line end; start for a
+    // missing section.
+    qsizetype end = 0;
+    // The first character of the title, or for an empty title where the body
+    // begins; nothing for a section that stopped before its body.
+    std::optional<qsizetype> title;
+    // The first character of the body; nothing for a section that does not
+    // fit.
+    std::optional<qsizetype> body;
+
+    friend bool operator==(const SectionPlace &, const SectionPlace &) = default;
+};
+
+// How the lines of a file end.
+enum class LineEnds
+{
+    CrLf,
+    // No line ends in CR LF, and lines end in LF alone: read as if each LF
+    // were a CR LF, so that a body over several lines comes back with CR LF.
+    LineFeed,
+};
+
 struct LoadResult
 {
     // One entry per language in Language order, up to and including the
@@ -72,15 +101,20 @@ struct LoadResult
     // reason, or which line or section did not fit and why. Empty when the
     // load succeeded.
     QString reason;
+    // One per entry of sections, where each stands in the file's text.
+    QList<SectionPlace> places;
+    // Where loading stopped when it failed: the section that does not fit,
+    // the line that does not fit among the sections, the end of the text
+    // for a missing section, or the start when the file is too short.
+    qsizetype stopOffset = 0;
+    LineEnds lineEnds = LineEnds::CrLf;
+    // Empty lines after the last section, which loading ignores, and where
+    // the first of them begins in the file's text.
+    qsizetype ignoredEmptyLines = 0;
+    qsizetype ignoredLinesStart = 0;
 
     bool loaded() const { return !failed; }
 };
-
-// The sections of a schema file's text (lines ended by CR LF).
-QStringList gatherSections(QStringView fileText, bool *ok);
-// The same, as views into fileText: each section's lines stand one after
-// the other there, with the CR LF between them.
-QList<QStringView> gatherSectionViews(QStringView fileText, bool *ok);
 
 LoadResult loadSchemaText(QStringView fileText, const QStringList &fontList);
 LoadResult loadSchemaBytes(QByteArrayView bytes, const QStringList &fontList);
@@ -90,7 +124,6 @@ LoadResult loadSchemaFile(const QString &path, const QStringList &fontList);
 // The bytes of a schema file, read as loadSchemaFile reads them; or, when it
 // could not be read, the detail that loadSchemaFile gives for it.
 std::optional<QString> readSchemaFile(const QString &path, QByteArray *bytes);
-
 // Writes a load's result into the window's controls or a document, section
 // by section: the font, the title, the body, as far as each section got.
 void applyLoad(const LoadResult &result, LoadTarget &target);

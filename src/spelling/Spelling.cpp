@@ -1,11 +1,11 @@
 #include "spelling/Spelling.h"
 
 #include "markup/MarkerScanner.h"
+#include "spelling/PersonalWordList.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <filesystem>
 #include <mutex>
@@ -209,21 +209,6 @@ QString personalFilePath(const QString &folder, Language language)
     return QDir(folder).filePath(dictionaryCode(language).toString() + u".txt"_s);
 }
 
-QStringList readPersonalWords(const QString &path)
-{
-    QStringList words;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return words;
-    const QString text = QString::fromUtf8(file.readAll());
-    for (QStringView line : QStringView(text).split(u'\n', Qt::SkipEmptyParts)) {
-        const QString word = line.trimmed().toString();
-        if (!word.isEmpty() && !words.contains(word))
-            words.append(word);
-    }
-    return words;
-}
-
 } // namespace
 
 class LanguageDictionary::Private
@@ -233,6 +218,7 @@ public:
     bool available = false;
     QString note;
     QString personalPath;
+    QString personalNote;
     nuspell::Dictionary dictionary;
 
     // Nuspell's verdicts on the words checked so far, so that a word met
@@ -333,7 +319,10 @@ std::shared_ptr<const LanguageDictionary> LanguageDictionary::load(Language lang
 
     if (!sources.personalFolder.isEmpty()) {
         p->personalPath = personalFilePath(sources.personalFolder, language);
-        p->personalWords = readPersonalWords(p->personalPath);
+        // Read here, once: the window loads its dictionaries on a worker.
+        PersonalWordListRead read = readPersonalWordList(p->personalPath);
+        p->personalWords = std::move(read.list.words);
+        p->personalNote = std::move(read.note);
         for (const QString &word : std::as_const(p->personalWords))
             p->personalSet.insert(word);
     }
@@ -353,6 +342,11 @@ bool LanguageDictionary::isAvailable() const
 QString LanguageDictionary::note() const
 {
     return d->note;
+}
+
+QString LanguageDictionary::personalListNote() const
+{
+    return d->personalNote;
 }
 
 bool LanguageDictionary::isCorrect(QStringView word) const
@@ -392,35 +386,25 @@ bool LanguageDictionary::addPersonalWord(QStringView word, QString *errorMessage
     const QString text = word.trimmed().toString();
     if (text.isEmpty())
         return true;
+    const auto fail = [errorMessage](const QString &reason) {
+        if (errorMessage)
+            *errorMessage = reason;
+        return false;
+    };
+    if (text.contains(u'\n') || text.contains(u'\r'))
+        return fail(u"A word holds no line break."_s);
+    if (d->personalPath.isEmpty())
+        return fail(u"There is no folder for personal word lists."_s);
+    // Under the list's own lock, not this object's guard, so that spelling
+    // goes on while the file is written.
+    if (const std::optional<QString> reason = addToPersonalWordList(d->personalPath, text))
+        return fail(*reason);
     std::lock_guard lock(d->personalMutex);
     if (!d->personalSet.contains(text)) {
         d->personalSet.insert(text);
         d->personalWords.append(text);
     }
-    if (d->personalPath.isEmpty()) {
-        if (errorMessage)
-            *errorMessage = u"There is no folder for personal word lists."_s;
-        return false;
-    }
-    // Keep what another instance of the program added to the file meanwhile.
-    QStringList words = readPersonalWords(d->personalPath);
-    for (const QString &known : std::as_const(d->personalWords)) {
-        if (!words.contains(known))
-            words.append(known);
-    }
-    QDir().mkpath(QFileInfo(d->personalPath).absolutePath());
-    QSaveFile file(d->personalPath);
-    if (file.open(QIODevice::WriteOnly)) {
-        QByteArray data;
-        for (const QString &known : std::as_const(words))
-            data += known.toUtf8() + '\n';
-        file.write(data);
-        if (file.commit())
-            return true;
-    }
-    if (errorMessage)
-        *errorMessage = u"Cannot write %1: %2"_s.arg(d->personalPath, file.errorString());
-    return false;
+    return true;
 }
 
 QStringList LanguageDictionary::personalWords() const

@@ -49,8 +49,8 @@ struct DictionarySources
     // Searched in order for <code>.aff and <code>.dic (en_US, fr_FR, de_DE,
     // it_IT).
     QStringList folders;
-    // Holds <code>.txt, one personal word a line in UTF-8; empty: no personal
-    // word list.
+    // Holds <code>.txt, one personal word a line in UTF-8 (PersonalWordList.h);
+    // empty: no personal word list.
     QString personalFolder;
 
     // The Debian folders /usr/share/hunspell and /usr/share/myspell, or the
@@ -84,6 +84,9 @@ public:
     // Empty when available; else why spelling is off for the language, e.g.
     // "No German dictionary (de_DE) was found in /usr/share/hunspell."
     QString note() const;
+    // Empty when the personal word list was read whole (or there is none);
+    // else why it was not read, or which of its lines are ignored.
+    QString personalListNote() const;
 
     // Whether word is spelt right: in the dictionary or in the personal word
     // list. True when the dictionary is not available, so that nothing is
@@ -99,11 +102,13 @@ public:
     QStringList suggestions(QStringView word) const;
 
     // Adds word to the personal word list: appends it to
-    // <personalFolder>/<code>.txt (rewritten whole and atomically) and accepts
-    // it at once in this object, for every holder of it. False, with the
-    // reason in errorMessage, when the file cannot be written or there is no
-    // personal folder; the word is then accepted in this object all the same,
-    // until the program ends.
+    // <personalFolder>/<code>.txt as the file stands (the file is replaced
+    // atomically, under a lock that keeps the words other windows add at
+    // the same time) and accepts it at once in this object, for every holder
+    // of it. False, with the reason in
+    // errorMessage, when the file cannot be read or written or there is no
+    // personal folder; the word is then not accepted and the file is as it
+    // was.
     bool addPersonalWord(QStringView word, QString *errorMessage = nullptr) const;
 
     // The personal words, in the order they were added.

@@ -1,6 +1,7 @@
 #include "ui/FindDialog.h"
 
 #include "ui/EditingBox.h"
+#include "ui/PlaceBeside.h"
 #include "ui/TabControl.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -52,6 +52,10 @@ QPushButton *addButton(QVBoxLayout *column, const QString &caption, const QStrin
 {
     auto *button = new QPushButton(caption);
     button->setObjectName(name);
+    // Find Next stays the default: a button that takes the focus, as a
+    // clicked one does, would otherwise become it and keep it, so that Enter
+    // in the boxes closed or replaced rather than found.
+    button->setAutoDefault(false);
     column->addWidget(button);
     return button;
 }
@@ -169,31 +173,18 @@ void FindDialog::showFind()
     if (const auto field = fieldOf(m_last)) {
         const TextSpan selection = selectionIn(*field);
         const QString selected = textOf(*field).sliced(selection.start, selection.length);
-        if (!selected.isEmpty() && !selected.contains(u'\r'))
+        if (makesFindQuery(selected))
             m_find->setText(selected);
     }
+    // Beside the window the dialog covers none of the text it finds; where
+    // the screen has room on no side of it, it opens over the window.
     if (!isVisible() && !testAttribute(Qt::WA_Moved))
-        placeBesideWindow();
+        placeBesideWindow(this, parentWidget()->window(), sizeHint());
     show();
     raise();
     activateWindow();
     m_find->setFocus(Qt::ShortcutFocusReason);
     m_find->selectAll();
-}
-
-void FindDialog::placeBesideWindow()
-{
-    // Beside the window the dialog covers none of the text it finds; where
-    // the screen has no room for it there, it opens over the window.
-    constexpr int Gap = 8;
-    const QWidget *window = parentWidget()->window();
-    const QRect frame = window->frameGeometry();
-    const QRect room = window->screen()->availableGeometry();
-    const int width = sizeHint().width() + (frame.width() - window->width());
-    if (frame.right() + Gap + width <= room.right())
-        move(frame.right() + Gap, frame.top());
-    else if (frame.left() - Gap - width >= room.left())
-        move(frame.left() - Gap - width, frame.top());
 }
 
 void FindDialog::findNext()

@@ -34,7 +34,9 @@ public:
     ~FindDialog() override;
 
     // Brings the dialog to the front with its text to find selected; a
-    // selection of one line in the box last worked in becomes that text.
+    // selection in the box last worked in becomes that text when it holds
+    // no line end and no break marker (makesFindQuery). Find Next is the
+    // dialog's default button: Enter in its boxes finds the next match.
     void showFind();
     // Selects the next or the previous match from the selection in the box
     // last worked in, going on through the other boxes in page order and
@@ -62,9 +64,6 @@ private:
     };
 
     void createControls();
-    // Puts the dialog beside the window, left or right, where the screen
-    // has room for it.
-    void placeBesideWindow();
     FindQuery query() const;
     QList<Field> fieldsInScope() const;
     Place currentPlace() const;

@@ -34,12 +34,12 @@ public:
     void remove() { hand(Job{}); }
 
     // Waits until the job of ticket, and every one before it, is done;
-    // returns whether the last one done succeeded.
-    bool wait(quint64 ticket)
+    // returns nothing when the last one done succeeded, else its reason.
+    std::optional<QString> wait(quint64 ticket)
     {
         std::unique_lock lock(m_mutex);
         m_wake.wait(lock, [&] { return m_done >= ticket; });
-        return m_lastSucceeded;
+        return m_lastFailure;
     }
 
 private:
@@ -73,12 +73,11 @@ private:
             const quint64 ticket = m_handed;
             lock.unlock();
 
-            bool succeeded = true;
+            std::optional<QString> failure;
             if (job.copy) {
-                succeeded = !m_slot.write(*job.copy);
+                failure = m_slot.write(*job.copy);
                 QMetaObject::invokeMethod(
-                    m_keeper,
-                    [keeper = m_keeper, succeeded] { emit keeper->writeFinished(succeeded); },
+                    m_keeper, [keeper = m_keeper, failure] { keeper->noteWrite(failure); },
                     Qt::QueuedConnection);
             } else {
                 m_slot.remove();
@@ -86,7 +85,7 @@ private:
 
             lock.lock();
             m_done = ticket;
-            m_lastSucceeded = succeeded;
+            m_lastFailure = failure;
             m_wake.notify_all();
         }
     }
@@ -98,7 +97,7 @@ private:
     std::optional<Job> m_waiting;
     quint64 m_handed = 0;
     quint64 m_done = 0;
-    bool m_lastSucceeded = true;
+    std::optional<QString> m_lastFailure;
     bool m_stopping = false;
     std::thread m_thread;
 };
@@ -149,9 +148,38 @@ void RecoveryKeeper::startWrite()
 
 bool RecoveryKeeper::writeNow()
 {
+    return !writeNowOrSayWhy();
+}
+
+std::optional<QString> RecoveryKeeper::writeNowOrSayWhy()
+{
     if (!m_modified)
-        return true;
+        return std::nullopt;
     return m_writer->wait(handOver());
+}
+
+void RecoveryKeeper::noteWrite(const std::optional<QString> &failure)
+{
+    if (!failure) {
+        // A copy holds the work again: a later failure is told anew.
+        m_told = false;
+        setFailure(QString());
+    } else if (m_modified) {
+        setFailure(*failure);
+        if (!m_told) {
+            m_told = true;
+            emit failureBegan(*failure);
+        }
+    }
+    emit writeFinished(!failure);
+}
+
+void RecoveryKeeper::setFailure(const QString &reason)
+{
+    if (reason == m_failure)
+        return;
+    m_failure = reason;
+    emit failureChanged(reason);
 }
 
 quint64 RecoveryKeeper::handOver()
@@ -166,19 +194,23 @@ void RecoveryKeeper::discard()
 {
     m_pause.stop();
     m_longest.stop();
+    // Nothing is left to keep safe.
+    setFailure(QString());
     if (!m_copyMayExist)
         return;
     m_copyMayExist = false;
     m_writer->remove();
 }
 
-void RecoveryKeeper::keepForNextStart()
+std::optional<QString> RecoveryKeeper::keepForNextStart()
 {
-    writeNow();
+    std::optional<QString> failure = writeNowOrSayWhy();
     m_kept = true;
+    return failure;
 }
 
-std::vector<RecoveryOrphan> RecoveryKeeper::takeOrphans() const
+std::vector<RecoveryOrphan>
+RecoveryKeeper::takeOrphans(std::vector<UnreadableRecoveryCopy> *unreadable) const
 {
-    return takeRecoveryOrphans(m_folder);
+    return takeRecoveryOrphans(m_folder, unreadable);
 }

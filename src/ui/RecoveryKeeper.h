@@ -5,9 +5,10 @@
 // change waits longer than Longest. The window's state is taken on the UI
 // thread, where copying its shared strings is cheap, and written on a thread
 // of the keeper's own, so that writing never holds up typing; of the states
-// waiting to be written only the latest is. A write that fails says nothing
-// and is tried again after the next change. Once the window holds no unsaved
-// work, the copy is removed.
+// waiting to be written only the latest is. A write that fails is told once
+// for each run of failures (failureBegan), is known for as long as it lasts
+// (failureChanged), and is tried again after the next change. Once the window
+// holds no unsaved work, the copy is removed.
 
 #include "schema/RecoverySlot.h"
 #include "schema/SchemaDocument.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class RecoveryKeeper : public QObject
@@ -46,27 +48,45 @@ public:
     // Writes the window's unsaved work now and waits for the write; returns
     // whether the copy holds it (true when there is nothing to write).
     bool writeNow();
+    // The same; nothing when the copy holds the work, else the reason.
+    std::optional<QString> writeNowOrSayWhy();
     // The window's work was saved or given up: the copy goes.
     void discard();
 
     // The session is ending: the unsaved work is written now, and the copy
-    // stays for the next start, until the next change.
-    void keepForNextStart();
+    // stays for the next start, until the next change. Nothing when the copy
+    // holds the work, else why it could not be written.
+    std::optional<QString> keepForNextStart();
     bool isKeptForNextStart() const { return m_kept; }
 
-    // The copies in the folder that no running window holds, newest first.
-    std::vector<RecoveryOrphan> takeOrphans() const;
+    // The copies in the folder that no running window holds, newest first;
+    // those that could not be read go to unreadable when it is given.
+    std::vector<RecoveryOrphan>
+    takeOrphans(std::vector<UnreadableRecoveryCopy> *unreadable = nullptr) const;
+
+    // Why the last copy could not be written, while the window holds work
+    // that no copy keeps; empty otherwise.
+    QString failure() const { return m_failure; }
 
 signals:
     // After each write, on the keeper's thread: whether the copy now holds
     // the state that was handed over.
     void writeFinished(bool succeeded);
+    // The first failed write since the last that succeeded (or since the
+    // start), with the reason.
+    void failureBegan(const QString &reason);
+    // failure() changed: a write failed, failed for another reason, or the
+    // work is kept or needs no keeping again (empty).
+    void failureChanged(const QString &reason);
 
 private:
     class Writer;
 
     // Hands the state over and returns the ticket of its write.
     quint64 handOver();
+    // On the keeper's thread, after each write.
+    void noteWrite(const std::optional<QString> &failure);
+    void setFailure(const QString &reason);
 
     std::function<SchemaDocument()> m_snapshot;
     QString m_folder;
@@ -75,5 +95,8 @@ private:
     bool m_modified = false;
     bool m_copyMayExist = false;
     bool m_kept = false;
+    // The failure is told until a write succeeds.
+    bool m_told = false;
+    QString m_failure;
     std::unique_ptr<Writer> m_writer;
 };

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <cstdio>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <array>
@@ -87,8 +89,12 @@ void SessionEnd::onSignal()
     while (::read(signalSockets[1], bytes, sizeof bytes) > 0) {
     }
 #endif
-    m_window.keepForNextStart();
+    const std::optional<QString> failure = m_window.keepForNextStart();
+    // The work is lost: whoever ended the program learns why.
+    if (failure)
+        std::fprintf(stderr, "The Scrivant: the unsaved changes could not be kept: %s\n",
+                     failure->toLocal8Bit().constData());
     // Out of every event loop at once, an open dialog's included, without
     // asking any window whether it may close.
-    QCoreApplication::exit(0);
+    QCoreApplication::exit(failure ? 1 : 0);
 }

@@ -3,9 +3,10 @@
 // The end of the session while the window runs. SIGTERM, SIGHUP and SIGINT
 // (a logout, a closed terminal, Ctrl+C) keep the window's unsaved work in its
 // recovery copy for the next start and end the program at once, without a
-// question. The session manager's request to save (on X11) keeps the copy the
-// same way and lets the session end without a question; the session manager
-// then ends the program itself.
+// question; when the copy cannot be written, the reason goes to standard error
+// and the program ends with status 1. The session manager's request to save (on X11) keeps the copy
+// the same way and lets the session end without a question; the session manager then ends the
+// program itself.
 
 #include <QObject>
 

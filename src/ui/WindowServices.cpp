@@ -32,6 +32,18 @@ QString restoreQuestion(const QString &schemaName, const QDateTime &writtenAt)
            locale.toString(local.time(), QLocale::ShortFormat) + u". Restore it, or discard it?"_s;
 }
 
+QString unreadableCopyQuestion(const QString &path, const QString &asideFolder)
+{
+    return u"The Scrivant found a recovery copy that could not be read: "_s +
+           QDir::toNativeSeparators(path) + u". Keep it aside in "_s +
+           QDir::toNativeSeparators(asideFolder) + u", or delete it?"_s;
+}
+
+QString wordNotAddedMessage(const QString &word)
+{
+    return u"The word \""_s + word + u"\" could not be added to the dictionary."_s;
+}
+
 void WindowServices::showMessage(QWidget *parent, const QString &title, const QString &text,
                                  const QString &detail)
 {
@@ -76,6 +88,18 @@ bool WindowServices::askReplace(QWidget *parent, const QString &schemaName)
     return box.exec() == QMessageBox::Yes;
 }
 
+bool WindowServices::askCopy(QWidget *parent, const QString &question)
+{
+    QMessageBox box(QMessageBox::NoIcon, MessageTitle.toString(), question, QMessageBox::NoButton,
+                    parent);
+    QPushButton *replace = box.addButton(u"Replace"_s, QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == replace;
+}
+
 RestoreAnswer WindowServices::askRestore(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, MessageTitle.toString(), text, QMessageBox::NoButton,
@@ -86,6 +110,22 @@ RestoreAnswer WindowServices::askRestore(QWidget *parent, const QString &text)
     box.setEscapeButton(discard);
     box.exec();
     return box.clickedButton() == restore ? RestoreAnswer::Restore : RestoreAnswer::Discard;
+}
+
+UnreadableCopyAnswer WindowServices::askUnreadableCopy(QWidget *parent, const QString &text,
+                                                       const QString &detail)
+{
+    QMessageBox box(QMessageBox::NoIcon, MessageTitle.toString(), text, QMessageBox::NoButton,
+                    parent);
+    if (!detail.isEmpty())
+        box.setInformativeText(detail);
+    QPushButton *keep = box.addButton(u"Keep"_s, QMessageBox::AcceptRole);
+    QPushButton *remove = box.addButton(u"Delete"_s, QMessageBox::DestructiveRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == remove ? UnreadableCopyAnswer::Delete
+                                         : UnreadableCopyAnswer::Keep;
 }
 
 QString WindowServices::chooseSchemaFile(QWidget *parent, const QString &folder,

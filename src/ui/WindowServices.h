@@ -23,6 +23,12 @@ enum class RestoreAnswer
     Discard
 };
 
+enum class UnreadableCopyAnswer
+{
+    Keep,
+    Delete
+};
+
 class WindowServices
 {
 public:
@@ -48,9 +54,18 @@ public:
     // Yes. No is the default.
     virtual bool askReplace(QWidget *parent, const QString &schemaName);
 
+    // Asks question, whether copying a text may replace the texts it names;
+    // true for Replace. Cancel is the default.
+    virtual bool askCopy(QWidget *parent, const QString &question);
+
     // Offers the recovery copy that a run which did not end cleanly left;
     // text says what the copy holds.
     virtual RestoreAnswer askRestore(QWidget *parent, const QString &text);
+
+    // Names a recovery copy that could not be read; text says which and
+    // detail why. Keep sets it aside, Delete removes it.
+    virtual UnreadableCopyAnswer askUnreadableCopy(QWidget *parent, const QString &text,
+                                                   const QString &detail);
 
     // The full path of the schema file chosen in the file dialog, in the
     // platform's native separators; empty when the user cancelled. The
@@ -72,3 +87,13 @@ QString replaceQuestion(const QString &schemaName);
 // "The Scrivant did not close properly. It kept a recovery copy of <name>.sch,
 // written on <date> at <time>. Restore it, or discard it?"
 QString restoreQuestion(const QString &schemaName, const QDateTime &writtenAt);
+// "The Scrivant found a recovery copy that could not be read: <path>. Keep it
+// aside in <folder>, or delete it?"
+QString unreadableCopyQuestion(const QString &path, const QString &asideFolder);
+
+// Told once when the recovery copy cannot be written, with the reason under
+// it; the page tabs' tool tip says so while it lasts.
+inline constexpr QStringView CopyFailingMessage =
+    u"Your unsaved changes cannot be kept safe until you save them.";
+// "The word "<word>" could not be added to the dictionary."
+QString wordNotAddedMessage(const QString &word);

@@ -230,6 +230,19 @@ frmMain::frmMain(WindowServices *services, QWidget *parent) : QWidget(parent), m
     const auto noteLocation = [this] { m_recovery->setModified(isWindowModified()); };
     connect(txtLoc, &QLineEdit::textChanged, this, noteLocation);
     connect(txtName, &QLineEdit::textChanged, this, noteLocation);
+    // A copy that cannot be written is told once, and the tabs say so while
+    // it lasts.
+    connect(m_recovery, &RecoveryKeeper::failureBegan, this, [this](const QString &reason) {
+        m_services->showMessage(this, MessageTitle.toString(), CopyFailingMessage.toString(),
+                                reason);
+    });
+    connect(m_recovery, &RecoveryKeeper::failureChanged, this,
+            [this, toolTip = tabMain->toolTip()](const QString &reason) {
+                tabMain->setToolTip(reason.isEmpty()
+                                        ? toolTip
+                                        : toolTip + u'\n' + CopyFailingMessage.toString() + u'\n' +
+                                              reason);
+            });
 }
 
 frmMain::~frmMain()
@@ -453,11 +466,12 @@ void frmMain::connectHandlers()
 
 bool frmMain::cmdSave_Click()
 {
-    if (const auto refusal = checkSchemaLocation(txtLoc->text(), txtName->text())) {
+    const QString SchemaName = schemaNameOf(txtName->text());
+    if (const auto refusal = checkSchemaLocation(txtLoc->text(), SchemaName, SchemaUse::Save)) {
         m_services->showMessage(this, MessageTitle.toString(), *refusal);
         return false;
     }
-    return Save(txtName->text(), txtLoc->text());
+    return Save(SchemaName, txtLoc->text());
 }
 
 bool frmMain::Save(const QString &SchemaName, const QString &filename)
@@ -497,13 +511,14 @@ bool frmMain::mayReplace(const QString &path, const QString &SchemaName)
 
 void frmMain::cmdLoad_Click()
 {
-    if (const auto refusal = checkSchemaLocation(txtLoc->text(), txtName->text())) {
+    const QString SchemaName = schemaNameOf(txtName->text());
+    if (const auto refusal = checkSchemaLocation(txtLoc->text(), SchemaName, SchemaUse::Load)) {
         m_services->showMessage(this, MessageTitle.toString(), *refusal);
         return;
     }
-    if (hasUnsavedWork() && !m_services->askDiscardAndLoad(this, txtName->text()))
+    if (hasUnsavedWork() && !m_services->askDiscardAndLoad(this, SchemaName))
         return;
-    Load(txtName->text(), txtLoc->text());
+    Load(SchemaName, txtLoc->text());
 }
 
 void frmMain::Load(const QString &SchemaName, const QString &filename)
@@ -565,7 +580,7 @@ void frmMain::openSchemaFile(const QString &path)
     if (hasUnsavedWork() && !m_services->askDiscardAndLoad(this, name))
         return;
     txtLoc->setText(folder);
-    txtName->setText(name);
+    txtName->setText(nameBoxTextOf(name));
     // A schema that does not exist yet is a new entry of that name.
     if (!QFileInfo::exists(FileName) && !QFileInfo(FileName).isSymLink())
         return;
@@ -581,7 +596,7 @@ void frmMain::cmdLoc_Click()
     // name too short to have one is taken whole.
     const auto [folder, name] = splitSchemaPath(FileName);
     txtLoc->setText(folder);
-    txtName->setText(name);
+    txtName->setText(nameBoxTextOf(name));
 }
 
 void frmMain::cmdLeftJus_Click(int Index)
@@ -692,6 +707,17 @@ void frmMain::applyEdit(int Index, const MarkupEdit &edit)
 void frmMain::cmdCopy_Click(int Index)
 {
     const RichTextBox *source = rtbText[std::size_t(Index)];
+    std::array<QString, LanguageCount> bodies;
+    for (const LanguageInfo &info : Languages)
+        bodies[std::size_t(indexOf(info.language))] =
+            rtbText[std::size_t(editingBoxIndex(info.language))]->Text();
+    const QList<Language> losing = copyLosses(languageAt(Index), bodies);
+    QStringList losingNames;
+    for (Language language : losing)
+        losingNames.append(tabMain->tabText(indexOf(language)));
+    if (!losing.isEmpty() &&
+        !m_services->askCopy(this, copyQuestion(tabMain->tabText(Index), losingNames)))
+        return;
     for (Language target : copyTargets(languageAt(Index))) {
         RichTextBox *box = rtbText[std::size_t(editingBoxIndex(target))];
         box->applyEdit(copyEdit(box->Text(), source->Text(), box->SelStart()));
@@ -788,12 +814,10 @@ void frmMain::addToDictionary(int Index, const QString &word)
     if (!dictionary)
         return;
     QString error;
-    if (!dictionary->addPersonalWord(word, &error))
-        m_services->showMessage(this, tr("Add to Dictionary"),
-                                tr("\"%1\" is accepted until the program ends, but it could not "
-                                   "be kept in the personal word list.")
-                                    .arg(word),
-                                error);
+    if (!dictionary->addPersonalWord(word, &error)) {
+        m_services->showMessage(this, tr("Add to Dictionary"), wordNotAddedMessage(word), error);
+        return;
+    }
     // Every editing box of the language spells with this dictionary.
     for (int i = 0; i < int(LanguageCount); ++i) {
         if (m_highlighters[std::size_t(i)]->dictionary() == dictionary) {
@@ -837,6 +861,8 @@ void frmMain::useDictionary(Language language, std::shared_ptr<const LanguageDic
     ++m_dictionariesArrived;
     if (dictionary && !dictionary->isAvailable())
         box->setToolTip(box->toolTip() + u'\n' + dictionary->note());
+    if (dictionary && !dictionary->personalListNote().isEmpty())
+        box->setToolTip(box->toolTip() + u'\n' + dictionary->personalListNote());
     m_highlighters[std::size_t(index)]->setDictionary(std::move(dictionary));
     describeFaultsLater(index);
     if (allDictionariesArrived())
@@ -898,7 +924,7 @@ void frmMain::goToFinding(const Finding &finding)
 SchemaDocument frmMain::currentDocument() const
 {
     SchemaDocument document;
-    document.schemaName = txtName->text();
+    document.schemaName = schemaNameOf(txtName->text());
     document.folder = txtLoc->text();
     document.fontName = cboFont->currentText();
     for (const LanguageInfo &info : Languages) {
@@ -1056,9 +1082,25 @@ void frmMain::closeEvent(QCloseEvent *event)
         m_recovery->discard();
 }
 
+void frmMain::offerUnreadableCopies(std::vector<UnreadableRecoveryCopy> &unreadable)
+{
+    for (UnreadableRecoveryCopy &copy : unreadable) {
+        const QString aside = QFileInfo(copy.slot.copyPath()).path() + u"/unreadable"_s;
+        const QString question = unreadableCopyQuestion(copy.slot.copyPath(), aside);
+        if (m_services->askUnreadableCopy(this, question, copy.reason) ==
+            UnreadableCopyAnswer::Delete) {
+            copy.slot.remove();
+        } else if (const std::optional<QString> failure = copy.slot.setAside()) {
+            m_services->showMessage(this, MessageTitle.toString(), question, *failure);
+        }
+    }
+}
+
 bool frmMain::offerRecovery()
 {
-    std::vector<RecoveryOrphan> orphans = m_recovery->takeOrphans();
+    std::vector<UnreadableRecoveryCopy> unreadable;
+    std::vector<RecoveryOrphan> orphans = m_recovery->takeOrphans(&unreadable);
+    offerUnreadableCopies(unreadable);
     for (RecoveryOrphan &orphan : orphans) {
         const QString question =
             restoreQuestion(orphan.copy.document.schemaName, orphan.copy.writtenAt);
@@ -1079,7 +1121,7 @@ void frmMain::restoreDocument(const SchemaDocument &document)
 {
     m_restored = true;
     txtLoc->setText(document.folder);
-    txtName->setText(document.schemaName);
+    txtName->setText(nameBoxTextOf(document.schemaName));
     const int font = cboFont->findText(document.fontName);
     cboFont->setCurrentIndex(font);
     if (font < 0)
@@ -1093,7 +1135,7 @@ void frmMain::restoreDocument(const SchemaDocument &document)
     updateModified();
 }
 
-void frmMain::keepForNextStart()
+std::optional<QString> frmMain::keepForNextStart()
 {
-    m_recovery->keepForNextStart();
+    return m_recovery->keepForNextStart();
 }

@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class FindDialog;
 class ProblemsDialog;
@@ -29,6 +31,7 @@ class PreviewFollower;
 class QPushButton;
 class QTimer;
 class RecoveryKeeper;
+struct UnreadableRecoveryCopy;
 class EditingBox;
 class PreviewBox;
 class RichTextBox;
@@ -65,8 +68,9 @@ public:
     bool offerRecovery();
     // The session is ending: writes the unsaved work to the recovery copy now
     // and keeps it for the next start. Until the next change, the window then
-    // closes without asking.
-    void keepForNextStart();
+    // closes without asking. Nothing when the copy holds the work, else why
+    // it could not be written.
+    std::optional<QString> keepForNextStart();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -138,6 +142,9 @@ private:
     // The description of an editing box told anew once typing pauses, or
     // sooner when assistive technology asks for it.
     void describeFaultsLater(int Index);
+    // Names each recovery copy that could not be read, to keep aside or
+    // delete.
+    void offerUnreadableCopies(std::vector<UnreadableRecoveryCopy> &unreadable);
     // Fills every control from a recovery copy's document.
     void restoreDocument(const SchemaDocument &document);
 

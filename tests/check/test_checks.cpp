@@ -6,6 +6,7 @@
 #include "check/CheckCommand.h"
 #include "check/CheckEntry.h"
 #include "check/CheckNames.h"
+#include "check/CheckRun.h"
 #include "check/SchemaFileCheck.h"
 #include "check/SchemaPlaces.h"
 #include "markup/MarkerScanner.h"
@@ -23,6 +24,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <numeric>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -148,6 +153,10 @@ private slots:
     void schemaFilesInFolders();
     void manyFiles_data();
     void manyFiles();
+    void loadedBytes_data();
+    void loadedBytes();
+    void systemNames_data();
+    void systemNames();
 };
 
 void TestChecks::translation_data()
@@ -606,7 +615,8 @@ void TestChecks::places_data()
 }
 
 // Written by the file writer and loaded back, every title and body stands
-// where sectionPlaces says, in the file's own text.
+// where the load says, in the file's own text; and so do they in the same
+// file with its lines ended by LF alone.
 void TestChecks::places()
 {
     QFETCH(QStringList, titles);
@@ -619,26 +629,38 @@ void TestChecks::places()
         const qsizetype i = indexOf(info.language);
         document.entry(info.language) = {titles[i], bodies[i]};
     }
-    const QString text = fileText(document);
-    const LoadResult result = loadSchemaText(text, {});
-    QVERIFY(result.loaded());
+    const QString crLfText = fileText(document);
+    QString lfText = crLfText;
+    lfText.replace(u"\r\n"_s, u"\n"_s);
+    const bool lineFeedsOnly = !lfText.contains(u"\r\n"_s) && lfText != crLfText;
+    for (const QString &text : {crLfText, lfText}) {
+        if (text == lfText && !lineFeedsOnly)
+            continue;
+        const LoadResult result = loadSchemaText(text, {});
+        QVERIFY(result.loaded());
+        QCOMPARE(result.lineEnds, text == crLfText ? LineEnds::CrLf : LineEnds::LineFeed);
+        const QString lineEnd = text == crLfText ? u"\r\n"_s : u"\n"_s;
 
-    const QList<SectionPlace> places = sectionPlaces(text, result);
-    QCOMPARE(places.size(), qsizetype(LanguageCount));
-    for (const LanguageInfo &info : Languages) {
-        const SectionPlace &place = places[indexOf(info.language)];
-        const LanguageEntry &written = document.entry(info.language);
-        QVERIFY(text.sliced(place.start).startsWith(info.sectionKey));
-        QVERIFY(place.start == 0 || text.sliced(place.start - 2, 2) == u"\r\n"_s);
-        QVERIFY(place.body && place.title);
-        QCOMPARE(text.sliced(*place.body, written.body.size()), written.body);
-        // The body is followed by what ends its section.
-        const QString trailer = info.language == Language::Italian ? u"\""_s : u"\\n\""_s;
-        QCOMPARE(text.sliced(*place.body + written.body.size(), trailer.size()), trailer);
-        if (written.title.isEmpty())
-            QCOMPARE(*place.title, *place.body);
-        else
-            QCOMPARE(text.sliced(*place.title, written.title.size()), written.title);
+        const QList<SectionPlace> &places = result.places;
+        QCOMPARE(places.size(), qsizetype(LanguageCount));
+        for (const LanguageInfo &info : Languages) {
+            const SectionPlace &place = places[indexOf(info.language)];
+            LanguageEntry written = document.entry(info.language);
+            // The file holds the body with its own line ends.
+            written.body.replace(u"\r\n"_s, lineEnd);
+            QVERIFY(text.sliced(place.start).startsWith(info.sectionKey));
+            QVERIFY(text.sliced(0, place.start).endsWith(lineEnd));
+            QVERIFY(text.sliced(place.end).startsWith(lineEnd));
+            QVERIFY(place.body && place.title);
+            QCOMPARE(text.sliced(*place.body, written.body.size()), written.body);
+            // The body is followed by what ends its section.
+            const QString trailer = info.language == Language::Italian ? u"\""_s : u"\\n\""_s;
+            QCOMPARE(text.sliced(*place.body + written.body.size(), trailer.size()), trailer);
+            if (written.title.isEmpty())
+                QCOMPARE(*place.title, *place.body);
+            else
+                QCOMPARE(text.sliced(*place.title, written.title.size()), written.title);
+        }
     }
 }
 
@@ -715,7 +737,7 @@ void TestChecks::loadStop()
 
     const LoadResult result = loadSchemaText(text, {});
     QVERIFY(result.failed);
-    QCOMPARE(LineIndex(text).position(loadStopOffset(text, result)), (FilePosition{line, 1}));
+    QCOMPARE(LineIndex(text).position(result.stopOffset), (FilePosition{line, 1}));
 
     // The command reports it there, with the loader's reason.
     const QList<Problem> problems = checkSchemaText(text, u"stop.sch"_s);
@@ -1151,8 +1173,9 @@ void TestChecks::schemaFiles()
 }
 
 // A folder's walk finds what Qt's own directory iterator finds for *.sch
-// files: hidden files and folders, other names, links that lead nowhere or
-// to a folder, and FIFOs are left out.
+// files: hidden files and folders, other names, links to a folder, and
+// FIFOs are left out. A link that leads nowhere is found too, so that its
+// check reports it.
 void TestChecks::schemaFilesInFolders()
 {
     const QTemporaryDir temporary;
@@ -1171,18 +1194,14 @@ void TestChecks::schemaFilesInFolders()
     QVERIFY(QFile::link(folder.filePath(u"nowhere"_s), folder.filePath(u"broken.sch"_s)));
     QVERIFY(QFile::link(folder.filePath(u"sub"_s), folder.filePath(u"linked"_s)));
     QVERIFY(QFile::link(folder.filePath(u"sub"_s), folder.filePath(u"linked.sch"_s)));
-    QStringList expected = {u"B.SCH"_s,
-                            u"a.sch"_s,
-                            u"folder.sch/f.sch"_s,
-                            u"link.sch"_s,
-                            u"sub/c.sch"_s,
-                            u"sub/deeper/d.sch"_s,
-                            u"\u00e9t\u00e9.sch"_s};
+    QStringList expected = {
+        u"B.SCH"_s,    u"a.sch"_s,     u"broken.sch"_s,       u"folder.sch/f.sch"_s,
+        u"link.sch"_s, u"sub/c.sch"_s, u"sub/deeper/d.sch"_s, u"\u00e9t\u00e9.sch"_s};
 #ifdef Q_OS_UNIX
     QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(u"fifo.sch"_s)).constData(), 0600), 0);
     // A link to a FIFO is found, and its check then refuses to read it.
     QVERIFY(QFile::link(folder.filePath(u"fifo.sch"_s), folder.filePath(u"fifo-link.sch"_s)));
-    expected.insert(2, u"fifo-link.sch"_s);
+    expected.insert(3, u"fifo-link.sch"_s);
 #endif
     for (QString &name : expected)
         name = folder.path() + u'/' + name;
@@ -1192,6 +1211,7 @@ void TestChecks::schemaFilesInFolders()
     QDirIterator it(folder.path(), {u"*.sch"_s}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         iterated.append(QDir::cleanPath(it.next()));
+    iterated.append(folder.path() + u"/broken.sch"_s);
     std::sort(iterated.begin(), iterated.end());
     QCOMPARE(iterated, expected);
 
@@ -1298,8 +1318,9 @@ CheckRun runWith(CheckOptions options, int jobs)
     CheckRun run;
     run.status = runChecks(options, [&](QByteArrayView lines) {
         // Every piece is whole lines.
-        QVERIFY(lines.endsWith('\n'));
+        [&] { QVERIFY(lines.endsWith('\n')); }();
         run.output += lines;
+        return true;
     });
     return run;
 }
@@ -1354,6 +1375,115 @@ void TestChecks::manyFiles()
             QCOMPARE(actual[i], expected[i]);
         QCOMPARE(actual.size(), expected.size());
     }
+}
+
+void TestChecks::loadedBytes_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<QList<qint64>>("sizes"); // of the files, in order
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<qint64>("mostAtOnce"); // the most that may be loaded at once
+    QTest::addColumn<bool>("sideBySide");   // whether files must have been loaded at once
+
+    // Threads take 16 files a turn: four turns for four threads at once.
+    const QList<qint64> even(64, 10);
+    QTest::newRow("room for all") << qint64(1000) << even << 8 << qint64(640) << true;
+    QTest::newRow("room for three") << qint64(30) << even << 8 << qint64(30) << true;
+    QTest::newRow("room for one") << qint64(10) << even << 8 << qint64(10) << false;
+    QTest::newRow("room for less than one") << qint64(1) << even << 8 << qint64(10) << false;
+    // A file larger than the limit is loaded alone.
+    QList<qint64> oneLarge(40, 10);
+    oneLarge[20] = 100;
+    QTest::newRow("one larger than the limit")
+        << qint64(25) << oneLarge << 4 << qint64(100) << true;
+    QTest::newRow("one thread") << qint64(1000) << even << 1 << qint64(10) << false;
+}
+
+// Whatever the number of threads, the bytes of the files loaded at once
+// stay under the limit, and the files are reported in their order.
+void TestChecks::loadedBytes()
+{
+    QFETCH(qint64, limit);
+    QFETCH(QList<qint64>, sizes);
+    QFETCH(int, threads);
+    QFETCH(qint64, mostAtOnce);
+    QFETCH(bool, sideBySide);
+
+    LoadedBytesLimit loaded(limit);
+    std::atomic<qint64> now = 0;
+    std::atomic<qint64> most = 0;
+    std::atomic<int> running = 0;
+    std::atomic<int> mostRunning = 0;
+    QList<qsizetype> reported;
+    // The threads read the sizes only: at() never detaches the shared list.
+    runInOrder(
+        sizes.size(), threads,
+        [&](qsizetype i) {
+            loaded.acquire(sizes.at(i));
+            const qint64 held = now += sizes.at(i);
+            qint64 seen = most;
+            while (held > seen && !most.compare_exchange_weak(seen, held)) {
+            }
+            const int together = ++running;
+            int seenRunning = mostRunning;
+            while (together > seenRunning &&
+                   !mostRunning.compare_exchange_weak(seenRunning, together)) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            --running;
+            now -= sizes.at(i);
+            loaded.release(sizes.at(i));
+        },
+        [&](qsizetype i) { reported.append(i); });
+
+    QList<qsizetype> order(sizes.size());
+    std::iota(order.begin(), order.end(), 0);
+    QCOMPARE(reported, order);
+    QVERIFY2(most <= mostAtOnce, qPrintable(QString::number(most)));
+    QCOMPARE(loaded.peak(), most.load());
+    QCOMPARE(mostRunning > 1, sideBySide);
+}
+
+void TestChecks::systemNames_data()
+{
+    QTest::addColumn<QByteArray>("name"); // as the system gives it
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("ASCII") << QByteArray("intro.sch") << u"intro.sch"_s;
+    QTest::newRow("UTF-8") << QByteArray("\xC3\xA9t\xC3\xA9.sch") << u"\u00e9t\u00e9.sch"_s;
+    QTest::newRow("four bytes of UTF-8")
+        << QByteArray("\xF0\x9F\x8F\xB0.sch") << u"\U0001F3F0.sch"_s;
+    QTest::newRow("Latin-1") << QByteArray("caf\xE9.sch") << u"caf\\xE9.sch"_s;
+    QTest::newRow("a cut sequence at the end") << QByteArray("a\xC3") << u"a\\xC3"_s;
+    QTest::newRow("a lone continuation byte") << QByteArray("a\x80"
+                                                            "b")
+                                              << u"a\\x80b"_s;
+    QTest::newRow("an overlong slash") << QByteArray("a\xC0\xAF"
+                                                     "b")
+                                       << u"a\\xC0\\xAFb"_s;
+    QTest::newRow("a surrogate in UTF-8")
+        << QByteArray("\xED\xA0\x80.sch") << u"\\xED\\xA0\\x80.sch"_s;
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << u"\\xF4\\x90\\x80\\x80"_s;
+    QTest::newRow("line feed and tab")
+        << QByteArray("new\nline\t.sch") << u"new\\x0Aline\\x09.sch"_s;
+    QTest::newRow("DEL and a C1 control")
+        << QByteArray("a\x7F\xC2\x85.sch") << u"a\\x7F\\xC2\\x85.sch"_s;
+    QTest::newRow("the bytes of an escape stand for themselves")
+        << QByteArray("\xED\xB3\xA9") << u"\\xED\\xB3\\xA9"_s;
+}
+
+// A name comes back to its own bytes, and prints on one line with each byte
+// that is not UTF-8, and each byte of a control character, as \xHH.
+void TestChecks::systemNames()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+
+    const QString path = fromSystemBytes(name);
+    QCOMPARE(toSystemBytes(path), name);
+    QCOMPARE(shownPath(path), shown);
+    // Folders and names joined as paths keep their bytes too.
+    QCOMPARE(toSystemBytes(u"folder/"_s + path + u'/' + path), "folder/" + name + '/' + name);
 }
 
 QTEST_GUILESS_MAIN(TestChecks)

@@ -61,6 +61,13 @@ public:
         return ::mount("tmpfs", point.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     }
 
+    // Makes it writable again.
+    bool makeWritable()
+    {
+        const QByteArray point = QFile::encodeName(m_dir.path());
+        return ::mount("tmpfs", point.constData(), "tmpfs", MS_REMOUNT, nullptr) == 0;
+    }
+
     // The bytes that a file may still take.
     qint64 freeBytes() const
     {

@@ -67,6 +67,8 @@ private slots:
     void replaceOne_data();
     void replaceOne();
     void replacingKeepsTheMarkers();
+    void selectionAsQuery_data();
+    void selectionAsQuery();
 };
 
 void TestFindText::markers_data()
@@ -401,6 +403,31 @@ void TestFindText::replacingKeepsTheMarkers()
     // The rounds reach the cases that matter.
     QVERIFY(markerMatches > 0);
     QVERIFY(refusals > 0);
+}
+
+void TestFindText::selectionAsQuery_data()
+{
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<bool>("query");
+
+    QTest::newRow("a word") << u"cat"_s << true;
+    QTest::newRow("a justification marker") << u"\\n<jl>\\n"_s << true;
+    QTest::newRow("words around a colour") << u"a \\n<dc=255,0,0>\\nb"_s << true;
+    QTest::newRow("nothing") << QString() << false;
+    QTest::newRow("a paragraph end") << u"one\rtwo"_s << false;
+    QTest::newRow("a line feed") << u"one\ntwo"_s << false;
+    QTest::newRow("a line break") << u"one\\n<br>\\ntwo"_s << false;
+    QTest::newRow("a paragraph") << u"\\n<p>\\n"_s << false;
+    QTest::newRow("a page break") << u"end\\n<pb>\\n"_s << false;
+    QTest::newRow("a line break cut short") << u"one\\n<br"_s << false;
+    QTest::newRow("a break keyword in other letters") << u"one\\n<BR>\\ntwo"_s << true;
+}
+
+void TestFindText::selectionAsQuery()
+{
+    QFETCH(QString, selected);
+    QFETCH(bool, query);
+    QCOMPARE(makesFindQuery(selected), query);
 }
 
 QTEST_GUILESS_MAIN(TestFindText)

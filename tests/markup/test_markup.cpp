@@ -112,6 +112,10 @@ private slots:
 
     void copyTargets_data();
     void copyTargets();
+    void copyLosses_data();
+    void copyLosses();
+    void copyQuestion_data();
+    void copyQuestion();
 };
 
 void TestMarkup::initTestCase()
@@ -803,6 +807,80 @@ void TestMarkup::copyTargets()
     QFETCH(QList<Language>, targets);
 
     QCOMPARE(::copyTargets(source), targets);
+}
+
+void TestMarkup::copyLosses_data()
+{
+    QTest::addColumn<Language>("source");
+    QTest::addColumn<QStringList>("bodies");
+    QTest::addColumn<QList<Language>>("losses");
+
+    const QString source = u"Hello\\n<br>\\nWorld"_s;
+    QTest::newRow("all empty") << Language::English << QStringList{source, {}, {}, {}}
+                               << QList<Language>{};
+    QTest::newRow("every translation")
+        << Language::English << QStringList{source, u"Bonjour"_s, u"Hallo"_s, u"Ciao"_s}
+        << QList{Language::French, Language::German, Language::Italian};
+    QTest::newRow("the same text loses nothing")
+        << Language::English << QStringList{source, source, u"Hallo"_s, source}
+        << QList{Language::German};
+    QTest::newRow("blanks and markers alone")
+        << Language::English
+        << QStringList{source, u"  \r\t"_s, u"\\n<jc>\\n \\n<dc=255,0,0>\\n\\n<br>\\n"_s,
+                       u"\\n<font=Papyrus14>\\n"_s}
+        << QList<Language>{};
+    QTest::newRow("a letter between markers")
+        << Language::English << QStringList{source, u"\\n<jc>\\nx\\n<pb>\\n"_s, {}, {}}
+        << QList{Language::French};
+    QTest::newRow("an unknown marker is text")
+        << Language::English << QStringList{source, {}, u"\\n<zz>\\n"_s, {}}
+        << QList{Language::German};
+    QTest::newRow("only the layout differs")
+        << Language::English << QStringList{source, {}, {}, u"Hello World"_s}
+        << QList{Language::Italian};
+    QTest::newRow("from Italian, in language order")
+        << Language::Italian << QStringList{u"Uno"_s, u"Un"_s, {}, u"Ciao"_s}
+        << QList{Language::English, Language::French};
+    QTest::newRow("an empty source")
+        << Language::French << QStringList{u"Hello"_s, {}, u"Hallo"_s, {}}
+        << QList{Language::English, Language::German};
+}
+
+void TestMarkup::copyLosses()
+{
+    QFETCH(Language, source);
+    QFETCH(QStringList, bodies);
+    QFETCH(QList<Language>, losses);
+
+    std::array<QString, LanguageCount> texts;
+    std::copy(bodies.cbegin(), bodies.cend(), texts.begin());
+    QCOMPARE(::copyLosses(source, texts), losses);
+}
+
+void TestMarkup::copyQuestion_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("losing");
+    QTest::addColumn<QString>("question");
+
+    QTest::newRow("three") << u"English"_s << QStringList{u"French"_s, u"German"_s, u"Italian"_s}
+                           << u"Replace the text of French, German and Italian with the English "
+                              u"text?"_s;
+    QTest::newRow("two") << u"Italian"_s << QStringList{u"English"_s, u"German"_s}
+                         << u"Replace the text of English and German with the Italian text?"_s;
+    QTest::newRow("one") << u"German"_s << QStringList{u"French"_s}
+                         << u"Replace the text of French with the German text?"_s;
+}
+
+void TestMarkup::copyQuestion()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, losing);
+    QFETCH(QString, question);
+
+    QCOMPARE(::copyQuestion(source, losing), question);
+    QCOMPARE(joinedNames({}), QString());
+    QCOMPARE(joinedNames({u"A"_s, u"B"_s, u"C"_s, u"D"_s}), u"A, B, C and D"_s);
 }
 
 QTEST_GUILESS_MAIN(TestMarkup)

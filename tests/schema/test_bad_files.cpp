@@ -133,6 +133,8 @@ private slots:
     void load_data();
     void load();
     void keyGluedToItsDate();
+    void lineFeedsAndEmptyLines_data();
+    void lineFeedsAndEmptyLines();
     void whatIsNoSchemaFileIsRefused_data();
     void whatIsNoSchemaFileIsRefused();
 };
@@ -156,9 +158,11 @@ void TestBadFiles::load_data()
     QTest::newRow("intro, for comparison") << intro() << false << 4 << loaded << true << QString();
     QTest::newRow("empty file") << fixture(u"empty.sch"_s) << true << 0 << unchanged << false
                                 << u"The file has fewer than three lines. Nothing was loaded."_s;
-    // Noise seldom holds a CR LF.
-    QTest::newRow("binary noise") << noise(4096) << true << 0 << unchanged << false
-                                  << u"The file has fewer than three lines. Nothing was loaded."_s;
+    // Noise seldom holds a CR LF, and so reads as lines ended by LF alone.
+    QTest::newRow("binary noise")
+        << noise(4096) << true << 0 << unchanged << false
+        << u"Line 4 comes before the first section and does not begin with \"lang_\". Nothing "
+           "was loaded."_s;
     QByteArray noiseLines = noise(4096);
     noiseLines.replace(100, 2, "\r\n").replace(200, 2, "\r\n").replace(300, 2, "\r\n");
     QTest::newRow("binary noise in lines")
@@ -169,11 +173,11 @@ void TestBadFiles::load_data()
         << QByteArray(TenMegabytes, 'x') << true << 0 << unchanged << false
         << u"The file has fewer than three lines. Nothing was loaded."_s;
 
-    // Lines end at CR LF only: without it the file is one line, short of
-    // the three header lines.
-    QTest::newRow("LF line ends") << fixture(u"lf-line-ends.sch"_s) << true << 0 << unchanged
-                                  << false
-                                  << u"The file has fewer than three lines. Nothing was loaded."_s;
+    // Lines end at CR LF; a file in which none does reads LF as CR LF (see
+    // lineFeedsAndEmptyLines). A lone CR ends no line: the file is one line,
+    // short of the three header lines.
+    QTest::newRow("LF line ends") << fixture(u"lf-line-ends.sch"_s) << false << 4 << loaded << false
+                                  << QString();
     QTest::newRow("CR line ends") << fixture(u"cr-line-ends.sch"_s) << true << 0 << unchanged
                                   << false
                                   << u"The file has fewer than three lines. Nothing was loaded."_s;
@@ -240,6 +244,12 @@ void TestBadFiles::load_data()
     const QList<QByteArray> longBody = {longLine, {}, {}, {}};
     QTest::newRow("body line of 10 MB")
         << withBodies(longBody) << false << 4 << withBodiesLoaded(longBody) << true << QString();
+    // Each run of empty lines is looked at once for whether it ends the file.
+    const QByteArray emptyLines = QByteArray("\r\n").repeated(TenMegabytes / 2);
+    const QList<QByteArray> emptyLinesBody = {emptyLines + "end", {}, {}, emptyLines + "fine"};
+    QTest::newRow("10 MB of empty lines in two bodies")
+        << withBodies(emptyLinesBody) << false << 4 << withBodiesLoaded(emptyLinesBody) << true
+        << QString();
 }
 
 void TestBadFiles::load()
@@ -275,6 +285,66 @@ void TestBadFiles::load()
 
     if (savesBack)
         QVERIFY(Windows1252::encode(schemaFileText(document, introMoment())) == file);
+}
+
+void TestBadFiles::lineFeedsAndEmptyLines_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("saved"); // the loaded document saved again
+    QTest::addColumn<int>("lineEnds");     // LineEnds
+    QTest::addColumn<qsizetype>("ignoredEmptyLines");
+
+    // A body over three lines, and a title in the Italian section.
+    const QByteArray crLf = "VERSION 2.0\r\nTextEntry\r\nintro\r\n"
+                            "lang_english 2005-09-01 14:05:09 \"\\n<font=SmallFont10>\\n"
+                            "\\n<title=Welcome>\\nHello\r\nthere\r\n\r\nWorld\\n\"\r\n"
+                            "lang_french 2005-09-01 14:05:09 \"\\n<font=SmallFont10>\\n\\n\"\r\n"
+                            "lang_german 2005-09-01 14:05:09 \"\\n<font=SmallFont10>\\n\\n\"\r\n"
+                            "lang_italian 2005-09-01 14:05:09 \"\\n<font=SmallFont10>\\n"
+                            "\\n<title=\\nBenvenuto>\\nCiao\"\r\n";
+    const QByteArray lf = QByteArray(crLf).replace("\r\n", "\n");
+    const int asCrLf = int(LineEnds::CrLf);
+    const int asLf = int(LineEnds::LineFeed);
+
+    QTest::newRow("CR LF") << crLf << crLf << asCrLf << qsizetype(0);
+    QTest::newRow("LF alone") << lf << crLf << asLf << qsizetype(0);
+    QTest::newRow("LF alone, the last line end missing")
+        << lf.chopped(1) << crLf << asLf << qsizetype(0);
+    QTest::newRow("CR LF, one empty line after the last section") << crLf + "\r\n"
+                                                                  << crLf << asCrLf << qsizetype(1);
+    QTest::newRow("CR LF, three empty lines after the last section")
+        << crLf + "\r\n\r\n\r\n"
+        << crLf << asCrLf << qsizetype(3);
+    QTest::newRow("LF alone, two empty lines after the last section")
+        << lf + "\n\n"
+        << crLf << asLf << qsizetype(2);
+}
+
+// A file from an editor that ends its lines in LF alone, or leaves empty
+// lines after the last section, loads as the file writer's file would, and
+// saving it writes the file writer's file.
+void TestBadFiles::lineFeedsAndEmptyLines()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, saved);
+    QFETCH(int, lineEnds);
+    QFETCH(qsizetype, ignoredEmptyLines);
+
+    const LoadResult result = loadSchemaBytes(file, FontList);
+    QVERIFY2(result.loaded(), qPrintable(result.detail));
+    QCOMPARE(int(result.lineEnds), lineEnds);
+    QCOMPARE(result.ignoredEmptyLines, ignoredEmptyLines);
+    if (ignoredEmptyLines > 0)
+        QCOMPARE(result.ignoredLinesStart,
+                 saved.size() - (lineEnds == int(LineEnds::LineFeed) ? saved.count('\n') : 0));
+
+    SchemaDocument document = prior();
+    document.schemaName = u"intro"_s;
+    DocumentLoadTarget into(document, FontList);
+    applyLoad(result, into);
+    QCOMPARE(document.entry(Language::English).body, u"Hello\r\nthere\r\n\r\nWorld"_s);
+    QCOMPARE(document.entry(Language::Italian).title, u"Benvenuto"_s);
+    QVERIFY(Windows1252::encode(schemaFileText(document, introMoment())) == saved);
 }
 
 void TestBadFiles::keyGluedToItsDate()

@@ -1,18 +1,27 @@
 // The recovery copy without the window: its format read back exactly and
 // refused whenever it is not whole, and the recovery folder's slots, their
-// locks and the orphans a start finds.
+// locks and the orphans a start finds. The faults are met for real: copies
+// that are links (to /dev/zero among others), FIFOs or sparse files far over
+// the limit, locks that hold garbage, links planted at a copy's place, and a
+// full or read-only disk.
 
+#include "TinyFileSystem.h"
 #include "schema/RecoveryCopy.h"
 #include "schema/RecoverySlot.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 #include <memory>
 #include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +83,16 @@ private slots:
     void unreadableCopyIsLeft();
     void failedWrite_data();
     void failedWrite();
+    void failedWriteOnADisk_data();
+    void failedWriteOnADisk();
+    void onlyTheOwnerReads();
+    void plantedLinkIsNotFollowed_data();
+    void plantedLinkIsNotFollowed();
+    void unreadableCopyIsNamed_data();
+    void unreadableCopyIsNamed();
+    void garbageLockIsStale_data();
+    void garbageLockIsStale();
+    void heldLockIsNeverStale();
 };
 
 void TestRecoveryCopy::roundTrip_data()
@@ -270,6 +289,242 @@ void TestRecoveryCopy::failedWrite()
     QVERIFY(failure);
     QVERIFY(!failure->isEmpty());
     QVERIFY(takeRecoveryOrphans(folder).empty());
+}
+
+void TestRecoveryCopy::failedWriteOnADisk_data()
+{
+    QTest::addColumn<bool>("full");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("full") << true << u"No space left on device"_s;
+    QTest::newRow("read-only") << false << u"Read-only file system"_s;
+}
+
+void TestRecoveryCopy::failedWriteOnADisk()
+{
+    QFETCH(bool, full);
+    QFETCH(QString, reason);
+    TinyFileSystem disk("size=64k");
+    REQUIRE_TINY_FILE_SYSTEM(disk);
+    const QString folder = disk.filePath(u"recovery"_s);
+    RecoverySlot slot(folder);
+    const RecoveryCopy first = copyNamed(u"first"_s, at(8, 0));
+    if (full) {
+        QCOMPARE(slot.write(first), std::nullopt);
+        QVERIFY(disk.fillUntil(0));
+    } else {
+        // Remounted before the slot holds its lock open.
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(disk.makeReadOnly());
+    }
+    const std::optional<QString> failure = slot.write(copyNamed(u"second"_s, at(8, 1)));
+    QVERIFY(failure);
+    QVERIFY2(failure->contains(reason) && failure->contains(slot.copyPath()), qPrintable(*failure));
+    // The former copy stands.
+    if (full)
+        QCOMPARE(decodeRecoveryCopy(readAll(slot.copyPath())), first);
+    else
+        QVERIFY(!QFileInfo::exists(slot.copyPath()));
+}
+
+void TestRecoveryCopy::onlyTheOwnerReads()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const mode_t formerMask = ::umask(022);
+    const auto restoreMask = qScopeGuard([formerMask] { ::umask(formerMask); });
+    struct stat status
+    {};
+    for (const bool existed : {false, true}) {
+        const QString folder = dir.filePath(existed ? u"old"_s : u"new"_s);
+        // A folder made before, as anyone's.
+        if (existed)
+            QVERIFY(QDir().mkpath(folder));
+        RecoverySlot slot(folder);
+        QCOMPARE(slot.write(copyNamed(u"intro"_s, at(8, 0))), std::nullopt);
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, mode_t(0700));
+        QCOMPARE(::stat(QFile::encodeName(slot.copyPath()).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, mode_t(0600));
+        // Written again, over the copy.
+        QCOMPARE(slot.write(copyNamed(u"again"_s, at(8, 1))), std::nullopt);
+        QCOMPARE(::stat(QFile::encodeName(slot.copyPath()).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, mode_t(0600));
+        QVERIFY(slot.setAside() == std::nullopt);
+        QCOMPARE(::stat(QFile::encodeName(folder + u"/unreadable"_s).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, mode_t(0700));
+    }
+}
+
+void TestRecoveryCopy::plantedLinkIsNotFollowed_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("a link to a file") << true;
+    QTest::newRow("a dangling link") << false;
+}
+
+void TestRecoveryCopy::plantedLinkIsNotFollowed()
+{
+    QFETCH(bool, targetExists);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(u"recovery"_s);
+    const QString target = dir.filePath(u"precious.txt"_s);
+    if (targetExists) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write("precious"), qint64(8));
+    }
+    RecoverySlot slot(folder);
+    QCOMPARE(slot.write(copyNamed(u"first"_s, at(8, 0))), std::nullopt);
+    QVERIFY(QFile::remove(slot.copyPath()));
+    QVERIFY(QFile::link(target, slot.copyPath()));
+
+    const RecoveryCopy second = copyNamed(u"second"_s, at(8, 1));
+    QCOMPARE(slot.write(second), std::nullopt);
+    QVERIFY(!QFileInfo(slot.copyPath()).isSymLink());
+    QCOMPARE(decodeRecoveryCopy(readAll(slot.copyPath())), second);
+    QCOMPARE(QFileInfo::exists(target), targetExists);
+    if (targetExists)
+        QCOMPARE(readAll(target), QByteArray("precious"));
+}
+
+void TestRecoveryCopy::unreadableCopyIsNamed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("keep");
+
+    QTest::newRow("sparse 40 GB, kept") << u"sparse"_s << u"Larger than 129 MiB"_s << true;
+    QTest::newRow("sparse 40 GB, deleted") << u"sparse"_s << u"Larger than 129 MiB"_s << false;
+    QTest::newRow("link to /dev/zero, kept") << u"zero"_s << u"A symbolic link"_s << true;
+    QTest::newRow("link to /dev/zero, deleted") << u"zero"_s << u"A symbolic link"_s << false;
+    QTest::newRow("link to a whole copy") << u"link"_s << u"A symbolic link"_s << true;
+    QTest::newRow("FIFO, kept") << u"fifo"_s << u"Not a regular file"_s << true;
+    QTest::newRow("FIFO, deleted") << u"fifo"_s << u"Not a regular file"_s << false;
+    QTest::newRow("garbage") << u"garbage"_s << u"Not a whole recovery copy"_s << true;
+    QTest::newRow("empty") << u"empty"_s << u"Not a whole recovery copy"_s << false;
+}
+
+void TestRecoveryCopy::unreadableCopyIsNamed()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QFETCH(bool, keep);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(u"recovery"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + u"/0f0e.recovery"_s;
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == u"sparse") {
+        QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+        QCOMPARE(::truncate(name.constData(), 40LL << 30), 0);
+    } else if (kind == u"zero") {
+        QVERIFY(QFile::link(u"/dev/zero"_s, path));
+    } else if (kind == u"link") {
+        QFile whole(dir.filePath(u"whole"_s));
+        QVERIFY(whole.open(QIODevice::WriteOnly));
+        QVERIFY(whole.write(encodeRecoveryCopy(copyNamed(u"whole"_s, at(8, 0)))) > 0);
+        QVERIFY(QFile::link(whole.fileName(), path));
+    } else if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (kind == u"garbage")
+            QVERIFY(file.write("SCRIVANT-RECOVERY and then nothing sensible") > 0);
+    }
+    // A whole copy beside it is found as ever.
+    QCOMPARE(RecoverySlot(folder).write(copyNamed(u"beside"_s, at(9, 0))), std::nullopt);
+
+    std::vector<UnreadableRecoveryCopy> unreadable;
+    std::vector<RecoveryOrphan> orphans = takeRecoveryOrphans(folder, &unreadable);
+    QCOMPARE(orphans.size(), std::size_t(1));
+    QCOMPARE(orphans.front().copy.document.schemaName, u"beside"_s);
+    QCOMPARE(unreadable.size(), std::size_t(1));
+    QCOMPARE(unreadable.front().slot.copyPath(), path);
+    QCOMPARE(unreadable.front().reason, reason);
+    // Held like any copy taken: a second start does not name it again.
+    std::vector<UnreadableRecoveryCopy> again;
+    QVERIFY(takeRecoveryOrphans(folder, &again).empty());
+    QVERIFY(again.empty());
+
+    if (keep) {
+        QCOMPARE(unreadable.front().slot.setAside(), std::nullopt);
+        struct stat status
+        {};
+        QCOMPARE(::lstat(QFile::encodeName(folder + u"/unreadable/0f0e.recovery"_s).constData(),
+                         &status),
+                 0);
+        if (kind == u"fifo")
+            QVERIFY(S_ISFIFO(status.st_mode));
+        else if (kind == u"zero" || kind == u"link")
+            QVERIFY(S_ISLNK(status.st_mode));
+        else
+            QVERIFY(S_ISREG(status.st_mode));
+    } else {
+        unreadable.front().slot.remove();
+    }
+    QVERIFY(!QFileInfo::exists(path) && !QFileInfo(path).isSymLink());
+    unreadable.clear();
+    orphans.clear();
+    // Neither is named again; the whole copy still waits.
+    QCOMPARE(takeRecoveryOrphans(folder, &again).size(), std::size_t(1));
+    QVERIFY(again.empty());
+    QCOMPARE(QFileInfo::exists(dir.filePath(u"whole"_s)), kind == u"link");
+}
+
+void TestRecoveryCopy::garbageLockIsStale_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("empty") << u"empty"_s;
+    QTest::newRow("garbage") << u"garbage"_s;
+    QTest::newRow("FIFO") << u"fifo"_s;
+    QTest::newRow("link to /dev/zero") << u"zero"_s;
+}
+
+void TestRecoveryCopy::garbageLockIsStale()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(u"recovery"_s);
+    QString copyPath;
+    {
+        RecoverySlot slot(folder);
+        QCOMPARE(slot.write(copyNamed(u"intro"_s, at(12, 0))), std::nullopt);
+        copyPath = slot.copyPath();
+    }
+    const QString lockPath = copyPath.chopped(9) + u".lock"_s;
+    const QByteArray name = QFile::encodeName(lockPath);
+    if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (kind == u"zero") {
+        QVERIFY(QFile::link(u"/dev/zero"_s, lockPath));
+    } else {
+        QFile lock(lockPath);
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        if (kind == u"garbage")
+            QVERIFY(lock.write("\xFF\xFEnot a lock at all\n\n\n") > 0);
+    }
+    const std::vector<RecoveryOrphan> orphans = takeRecoveryOrphans(folder);
+    QCOMPARE(orphans.size(), std::size_t(1));
+    QCOMPARE(orphans.front().copy.document.schemaName, u"intro"_s);
+}
+
+void TestRecoveryCopy::heldLockIsNeverStale()
+{
+    // A window that runs holds its lock even when what the lock file says
+    // cannot be read.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(u"recovery"_s);
+    RecoverySlot slot(folder);
+    QCOMPARE(slot.write(copyNamed(u"intro"_s, at(12, 0))), std::nullopt);
+    const QString lockPath = slot.copyPath().chopped(9) + u".lock"_s;
+    QVERIFY(QFile::resize(lockPath, 0));
+    QVERIFY(takeRecoveryOrphans(folder).empty());
+    QVERIFY(QFileInfo::exists(lockPath));
 }
 
 QTEST_GUILESS_MAIN(TestRecoveryCopy)

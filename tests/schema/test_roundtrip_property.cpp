@@ -2,10 +2,10 @@
 // back, come back as they were: in every language, with every character of
 // the code page, line breaks and markers. The generator also makes, now and
 // then, the texts that the format cannot carry: a ">" or a line break in a
-// title or the font name, a line break or a control character in the name, a
-// body line beginning with "lang_", and a body whose characters 4 to 8 spell
-// "title" behind an empty title. Each of those is refused at save with its
-// message, writing nothing.
+// title or the font name, a line break, a control character or a "/" in the
+// name, a body line beginning with "lang_", and a body whose characters 4 to
+// 8 spell "title" behind an empty title. Each of those is refused at save
+// with its message, writing nothing.
 
 #include "markup/Markers.h"
 #include "schema/DocumentLoadTarget.h"
@@ -129,10 +129,10 @@ private:
     QString name()
     {
         QString text = line(6);
-        text.removeIf([](QChar c) { return c.unicode() < 0x20; });
+        text.removeIf([](QChar c) { return c.unicode() < 0x20 || c == u'/'; });
         if (hazard()) {
-            const QChar control(char16_t(below(0x20)));
-            text = inserted(text, QStringView(&control, 1));
+            const QChar spoiler = below(2) == 0 ? QChar(char16_t(below(0x20))) : QChar(u'/');
+            text = inserted(text, QStringView(&spoiler, 1));
         }
         return text;
     }
@@ -284,6 +284,7 @@ void TestRoundtripProperty::randomDocumentsComeBack()
     QVERIFY(dir.isValid());
     std::bitset<256> bytesUsed;
     std::map<UnstorableText::Reason, int> refusals;
+    int nameRefusals = 0;
     int stored = 0;
     for (int i = 0; i < DocumentCount; ++i) {
         // One generator per document, so that a failing one can be made again
@@ -296,6 +297,17 @@ void TestRoundtripProperty::randomDocumentsComeBack()
                     what)));
         };
 
+        // A name that reaches out of its folder is refused before its text.
+        if (const auto refusal = schemaNameRefusal(document.schemaName, SchemaUse::Save)) {
+            ++nameRefusals;
+            document.folder = dir.path();
+            const SaveResult result = saveSchema(document, stamp);
+            if (result.saved || result.message != *refusal || !result.detail.isEmpty())
+                return fail(u"name not refused: "_s + result.message);
+            if (!QDir(dir.path()).isEmpty())
+                return fail(u"a refused save wrote a file"_s);
+            continue;
+        }
         if (const auto unstorable = findUnstorable(document)) {
             if (unstorable->reason == UnstorableText::Reason::Unencodable)
                 return fail(u"unencodable"_s);
@@ -333,6 +345,7 @@ void TestRoundtripProperty::randomDocumentsComeBack()
     for (const Reason reason : {Reason::CloseMark, Reason::LineBreak, Reason::ControlCharacter,
                                 Reason::PassesForTitle, Reason::SectionLine})
         QVERIFY2(refusals[reason] > 0, qPrintable(QString::number(int(reason))));
+    QVERIFY(nameRefusals > 0);
 }
 
 QTEST_GUILESS_MAIN(TestRoundtripProperty)

@@ -8,6 +8,7 @@
 #include "schema/Windows1252.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -111,6 +112,12 @@ private slots:
     void pathJoinsFolderAndName();
     void locationMustBeGiven_data();
     void locationMustBeGiven();
+    void nameWithItsExtension_data();
+    void nameWithItsExtension();
+    void nameReachingOutOfItsFolder_data();
+    void nameReachingOutOfItsFolder();
+    void pathsAreShownClean_data();
+    void pathsAreShownClean();
 
     void codePageMatchesQtsConverter();
     void unstorableTextIsRefused_data();
@@ -244,10 +251,143 @@ void TestSchema::locationMustBeGiven()
     QFETCH(QString, folder);
     QFETCH(QString, name);
     QFETCH(bool, refused);
-    const auto message = checkSchemaLocation(folder, name);
-    QCOMPARE(message.has_value(), refused);
-    if (refused)
-        QCOMPARE(*message, u"You must enter a schema file folder and schema name"_s);
+    for (const SchemaUse use : {SchemaUse::Save, SchemaUse::Load}) {
+        const auto message = checkSchemaLocation(folder, name, use);
+        QCOMPARE(message.has_value(), refused);
+        if (refused)
+            QCOMPARE(*message, u"You must enter a schema file folder and schema name"_s);
+    }
+}
+
+void TestSchema::nameWithItsExtension_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("schemaName");
+
+    QTest::newRow("without") << u"intro"_s << u"intro"_s;
+    QTest::newRow("with") << u"intro.sch"_s << u"intro"_s;
+    QTest::newRow("in capitals") << u"intro.SCH"_s << u"intro"_s;
+    QTest::newRow("mixed") << u"intro.Sch"_s << u"intro"_s;
+    QTest::newRow("twice, one dropped") << u"intro.sch.sch"_s << u"intro.sch"_s;
+    QTest::newRow("another extension") << u"intro.txt"_s << u"intro.txt"_s;
+    QTest::newRow("no dot") << u"introsch"_s << u"introsch"_s;
+    QTest::newRow("the extension alone") << u".sch"_s << QString();
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestSchema::nameWithItsExtension()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, schemaName);
+    QCOMPARE(schemaNameOf(typed), schemaName);
+    // The box text made for a schema name gives that name back, and is the
+    // name itself where it can be.
+    const QString box = nameBoxTextOf(schemaName);
+    QCOMPARE(schemaNameOf(box), schemaName);
+    if (!schemaName.endsWith(u".sch"_s, Qt::CaseInsensitive))
+        QCOMPARE(box, schemaName);
+    // The schema file is named after the schema name, once with ".sch".
+    QCOMPARE(schemaFilePath(u"/f"_s, schemaNameOf(typed)),
+             u"/f"_s + QDir::separator() + schemaName + u".sch"_s);
+}
+
+void TestSchema::nameReachingOutOfItsFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("saveRefusal");
+    QTest::addColumn<QString>("loadRefusal");
+
+    const QString slash = u"The schema name holds a \"/\", which would "_s;
+    QTest::newRow("a subfolder") << u"sub/inner"_s
+                                 << slash + u"save into another folder. Nothing was saved."_s
+                                 << slash + u"load from another folder. Nothing was loaded."_s;
+    QTest::newRow("the parent") << u"../escaped"_s
+                                << slash + u"save into another folder. Nothing was saved."_s
+                                << slash + u"load from another folder. Nothing was loaded."_s;
+    QTest::newRow("a trailing slash")
+        << u"intro/"_s << slash + u"save into another folder. Nothing was saved."_s
+        << slash + u"load from another folder. Nothing was loaded."_s;
+    QTest::newRow("dot") << u"."_s
+                         << u"The schema name \".\" names a folder, not a schema file. Nothing "
+                            u"was saved."_s
+                         << u"The schema name \".\" names a folder, not a schema file. Nothing "
+                            u"was loaded."_s;
+    QTest::newRow("dot dot") << u".."_s
+                             << u"The schema name \"..\" names a folder, not a schema file. "
+                                u"Nothing was saved."_s
+                             << u"The schema name \"..\" names a folder, not a schema file. "
+                                u"Nothing was loaded."_s;
+    QTest::newRow("three dots pass") << u"..."_s << QString() << QString();
+    QTest::newRow("dots around a name pass") << u"..intro."_s << QString() << QString();
+    if (QDir::separator() != u'/') {
+        const QString native =
+            u"The schema name holds a \""_s + QDir::separator() + u"\", which would "_s;
+        QTest::newRow("the platform's separator")
+            << u"sub"_s + QDir::separator() + u"inner"_s
+            << native + u"save into another folder. Nothing was saved."_s
+            << native + u"load from another folder. Nothing was loaded."_s;
+    } else {
+        QTest::newRow("a backslash is no separator here") << u"a\\b"_s << QString() << QString();
+    }
+}
+
+void TestSchema::nameReachingOutOfItsFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, saveRefusal);
+    QFETCH(QString, loadRefusal);
+
+    const auto asText = [](const std::optional<QString> &refusal) {
+        return refusal.value_or(QString());
+    };
+    QCOMPARE(asText(schemaNameRefusal(name, SchemaUse::Save)), saveRefusal);
+    QCOMPARE(asText(schemaNameRefusal(name, SchemaUse::Load)), loadRefusal);
+    QCOMPARE(asText(checkSchemaLocation(u"/f"_s, name, SchemaUse::Save)), saveRefusal);
+    QCOMPARE(asText(checkSchemaLocation(u"/f"_s, name, SchemaUse::Load)), loadRefusal);
+
+    // Saving such a name writes nothing, neither in the folder nor around it.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(u"schemas"_s);
+    QVERIFY(QDir().mkpath(folder + u"/sub"_s));
+    QVERIFY(QDir().mkpath(folder + u"/intro"_s));
+    SchemaDocument document;
+    document.folder = folder;
+    document.schemaName = name;
+    QCOMPARE(asText(storageRefusal(document)), saveRefusal);
+    const SaveResult result = saveSchema(document, exampleMoment());
+    QCOMPARE(result.saved, saveRefusal.isEmpty());
+    if (!result.saved) {
+        QCOMPARE(result.message, saveRefusal);
+        QCOMPARE(result.detail, QString());
+        QDirIterator walk(dir.path(), QDir::Files | QDir::Hidden | QDir::System,
+                          QDirIterator::Subdirectories);
+        QVERIFY2(!walk.hasNext(), qPrintable(walk.hasNext() ? walk.next() : QString()));
+    }
+}
+
+void TestSchema::pathsAreShownClean_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("shown");
+
+    const QString sep = QDir::separator();
+    QTest::newRow("plain") << u"/tmp/a.sch"_s << QDir::toNativeSeparators(u"/tmp/a.sch"_s);
+    QTest::newRow("a folder ending in a separator")
+        << schemaFilePath(u"/tmp/schemas"_s + sep, u"intro"_s)
+        << QDir::toNativeSeparators(u"/tmp/schemas/intro.sch"_s);
+    QTest::newRow("several") << u"/tmp///schemas//intro.sch"_s
+                             << QDir::toNativeSeparators(u"/tmp/schemas/intro.sch"_s);
+    QTest::newRow("relative, dots kept")
+        << u"./a/../b.sch"_s << QDir::toNativeSeparators(u"./a/../b.sch"_s);
+    QTest::newRow("the root") << u"/"_s << QDir::toNativeSeparators(u"/"_s);
+}
+
+void TestSchema::pathsAreShownClean()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, shown);
+    QCOMPARE(messagePath(path), shown);
 }
 
 void TestSchema::codePageMatchesQtsConverter()

@@ -263,8 +263,9 @@ void TestSpelling::personalWordsWithoutFolder()
     QString error;
     QVERIFY(!dictionary->addPersonalWord(u"Scrivantino", &error));
     QVERIFY(!error.isEmpty());
-    // Accepted until the program ends all the same.
-    QVERIFY(dictionary->isCorrect(u"Scrivantino"));
+    // A word that could not be added is not accepted either: nothing says
+    // it is when the program has ended.
+    QVERIFY(dictionary->personalWords().isEmpty());
 }
 
 void TestSpelling::missingDictionary_data()

@@ -44,10 +44,23 @@ public:
         asked.append(replaceQuestion(schemaName));
         return replace;
     }
+    bool askCopy(QWidget *, const QString &question) override
+    {
+        asked.append(question);
+        return copy;
+    }
     RestoreAnswer askRestore(QWidget *, const QString &text) override
     {
         asked.append(text);
         return restoreAnswers.isEmpty() ? restore : restoreAnswers.takeFirst();
+    }
+    UnreadableCopyAnswer askUnreadableCopy(QWidget *, const QString &text,
+                                           const QString &detail) override
+    {
+        asked.append(text);
+        unreadableDetails.append(detail);
+        return unreadableAnswers.isEmpty() ? UnreadableCopyAnswer::Keep
+                                           : unreadableAnswers.takeFirst();
     }
     QString chooseSchemaFile(QWidget *, const QString &folder, const QString &name) override
     {
@@ -75,8 +88,11 @@ public:
     QStringList asked;   // every question, as its box would word it
     bool discardAndLoad = false;
     bool replace = false;
+    bool copy = false; // Replace, rather than Cancel, before a copy
     RestoreAnswer restore = RestoreAnswer::Discard;
-    QList<RestoreAnswer> restoreAnswers; // taken in turn before restore
+    QList<RestoreAnswer> restoreAnswers;           // taken in turn before restore
+    QList<UnreadableCopyAnswer> unreadableAnswers; // taken in turn, then Keep
+    QStringList unreadableDetails;                 // why each unreadable copy was not read
     SaveChangesAnswer answer = SaveChangesAnswer::Cancel;
     int questions = 0;
     QString chosen;

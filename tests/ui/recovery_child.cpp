@@ -75,6 +75,11 @@ public:
         say(u"question restore"_s);
         return RestoreAnswer::Discard;
     }
+    UnreadableCopyAnswer askUnreadableCopy(QWidget *, const QString &, const QString &) override
+    {
+        say(u"question unreadable"_s);
+        return UnreadableCopyAnswer::Keep;
+    }
     QString chooseSchemaFile(QWidget *, const QString &, const QString &) override
     {
         say(u"question choose"_s);

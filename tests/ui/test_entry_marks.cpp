@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -39,6 +40,9 @@ private slots:
     void problemsListGoesToAPlace();
     void problemsListDoubleClick();
     void problemsListFollowsChanges();
+    void problemsListGroupsARepeatedProblem();
+    void problemsListShowsWholeMessages();
+    void problemsListOpensBesideTheWindow();
 
 private:
     EditingBox *body(int language) const
@@ -249,6 +253,130 @@ void TestEntryMarks::problemsListFollowsChanges()
     openProblems();
     QCOMPARE(problems(), first);
     QCOMPARE(m_window->findChildren<QDialog *>(u"ProblemsDialog"_s).size(), 1);
+}
+
+// The row of the list whose problem begins with text, or nothing.
+static QTreeWidgetItem *rowStartingWith(QTreeWidget *list, const QString &text)
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (list->topLevelItem(i)->text(1).startsWith(text))
+            return list->topLevelItem(i);
+    }
+    return nullptr;
+}
+
+void TestEntryMarks::problemsListGroupsARepeatedProblem()
+{
+    body(0)->setText(u"the zzqx hill zzqx dark\\n<JL>\\n zzqx"_s);
+    m_window->findChild<QLineEdit *>(u"txtTitle_0"_s)->setText(u"zzqx"_s);
+    openProblems();
+    QTreeWidget *list = problemList();
+    QVERIFY(list);
+    // Spelling is listed once every dictionary has loaded.
+    QTRY_VERIFY(rowStartingWith(list, u"\"zzqx\""_s));
+    QTreeWidgetItem *row = rowStartingWith(list, u"\"zzqx\""_s);
+    QCOMPARE(row->text(0), u"English"_s);
+    QCOMPARE(row->text(1), u"\"zzqx\" is not in the English dictionary. (4 times)"_s);
+    int rows = 0;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        rows += list->topLevelItem(i)->text(1).contains(u"zzqx\" is not"_s) ? 1 : 0;
+    QCOMPARE(rows, 1);
+    // A problem found once has a row of its own and no count.
+    QTreeWidgetItem *once = rowStartingWith(list, u"French has no text"_s);
+    QVERIFY(once);
+    QCOMPARE(once->text(1), u"French has no text where English has 6 words."_s);
+
+    // Enter on the row goes to its places one after the other, title first,
+    // and round again.
+    list->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 5; ++i) {
+        list->setCurrentItem(row);
+        QTest::keyClick(list, Qt::Key_Return);
+        auto *title = m_window->findChild<QLineEdit *>(u"txtTitle_0"_s);
+        if (m_window->focusWidget() == title) {
+            visited
+                << u"title %1+%2"_s.arg(title->selectionStart()).arg(title->selectedText().size());
+        } else {
+            QCOMPARE(m_window->focusWidget(), body(0));
+            visited << u"body %1+%2"_s.arg(body(0)->SelStart()).arg(body(0)->SelLength());
+        }
+        list->setFocus();
+    }
+    QCOMPARE(visited, (QStringList{u"title 0+4"_s, u"body 4+4"_s, u"body 14+4"_s, u"body 32+4"_s,
+                                   u"title 0+4"_s}));
+
+    // A double click goes on from where Enter left the row.
+    const QRect place = list->visualItemRect(row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place.center());
+    QCOMPARE(body(0)->SelStart(), 4);
+    QCOMPARE(body(0)->textCursor().selectedText(), u"zzqx"_s);
+}
+
+void TestEntryMarks::problemsListShowsWholeMessages()
+{
+    body(0)->setText(u"ab cd\\n<pb>\\n"_s);
+    openProblems();
+    QTreeWidget *list = problemList();
+    QVERIFY(list);
+    QTRY_VERIFY(list->topLevelItemCount() > 0);
+    problems()->resize(300, 400);
+    QTRY_COMPARE(problems()->width(), 300);
+    QCoreApplication::processEvents();
+
+    // Each message stands whole in its row, wrapped onto as many lines as
+    // its column's width needs.
+    const QFontMetrics metrics(list->font());
+    const int column = list->columnWidth(1);
+    bool wrapped = false;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = list->topLevelItem(i);
+        QVERIFY(!item->text(1).isEmpty());
+        const QRect row = list->visualItemRect(item);
+        if (metrics.horizontalAdvance(item->text(1)) > column) {
+            QVERIFY2(row.height() >= 2 * metrics.lineSpacing(), qPrintable(item->text(1)));
+            wrapped = true;
+        }
+    }
+    QVERIFY2(wrapped, "no message was longer than its column");
+
+    // Wider, the rows take one line again.
+    problems()->resize(1000, 400);
+    QTRY_COMPARE(problems()->width(), 1000);
+    QTRY_VERIFY(list->visualItemRect(list->topLevelItem(0)).height() < 2 * metrics.lineSpacing());
+}
+
+void TestEntryMarks::problemsListOpensBesideTheWindow()
+{
+    const QRect room = m_window->screen()->availableGeometry();
+    m_window->move(room.topLeft());
+    QTRY_COMPARE(m_window->frameGeometry().topLeft(), room.topLeft());
+    body(0)->setText(u"ab cd"_s);
+    openProblems();
+
+    // To the right of the window, where the screen has room, covering none
+    // of its boxes.
+    const QRect window = m_window->frameGeometry();
+    const QRect list = problems()->frameGeometry();
+    QVERIFY2(!list.intersects(window),
+             qPrintable(u"window %1,%2 %3x%4, list %5,%6 %7x%8"_s.arg(window.x())
+                            .arg(window.y())
+                            .arg(window.width())
+                            .arg(window.height())
+                            .arg(list.x())
+                            .arg(list.y())
+                            .arg(list.width())
+                            .arg(list.height())));
+    QVERIFY(list.left() > window.right());
+    QVERIFY(room.contains(list));
+
+    // Once moved by the writer, it opens where the writer left it.
+    const QPoint moved = list.topLeft() + QPoint(0, 20);
+    problems()->move(moved);
+    problems()->close();
+    openProblems();
+    QCOMPARE(problems()->frameGeometry().topLeft(), moved);
 }
 
 QTEST_MAIN(TestEntryMarks)

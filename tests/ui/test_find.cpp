@@ -52,6 +52,10 @@ private slots:
     void options_data();
     void options();
     void selectionBecomesTheQuery();
+    void selectionOverLinesStays_data();
+    void selectionOverLinesStays();
+    void findNextStaysTheDefault_data();
+    void findNextStaysTheDefault();
     void statusAndClose();
     void replaceGoesOnToTheNext();
     void replaceAllUndoesPerBox();
@@ -466,13 +470,86 @@ void TestFind::selectionBecomesTheQuery()
     openFind();
     QCOMPARE(inDialog<QLineEdit>(u"txtFind"_s)->text(), u"one"_s);
 
-    // A selected marker is a text to find like any other.
+    // A selected marker that keeps to its line is a text to find like any
+    // other.
     click(dialogButton(u"cmdClose"_s));
     activateWindow();
-    typeInto(body(2), 2, u"\\n<br>\\n"_s);
+    typeInto(body(2), 2, u"\\n<jl>\\n"_s);
     QTest::keyClick(body(2), Qt::Key_A, Qt::ControlModifier);
     openFind();
-    QCOMPARE(inDialog<QLineEdit>(u"txtFind"_s)->text(), u"\\n<br>\\n"_s);
+    QCOMPARE(inDialog<QLineEdit>(u"txtFind"_s)->text(), u"\\n<jl>\\n"_s);
+}
+
+void TestFind::selectionOverLinesStays_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("line break") << u"one\\n<br>\\ntwo"_s;
+    QTest::newRow("paragraph") << u"one\\n<p>\\ntwo"_s;
+    QTest::newRow("page break") << u"one\\n<pb>\\ntwo"_s;
+    QTest::newRow("break cut by the selection") << u"one\\n<br"_s;
+    QTest::newRow("paragraph end") << u"one\rtwo"_s;
+}
+
+void TestFind::selectionOverLinesStays()
+{
+    QFETCH(QString, text);
+    typeInto(body(0), 0, u"kept"_s);
+    QTest::keyClick(body(0), Qt::Key_A, Qt::ControlModifier);
+    openFind();
+    QCOMPARE(inDialog<QLineEdit>(u"txtFind"_s)->text(), u"kept"_s);
+    click(dialogButton(u"cmdClose"_s));
+    activateWindow();
+
+    // The whole body selected, as Ctrl+A leaves it: the text to find stays.
+    body(1)->setText(text);
+    tabMain()->setCurrentIndex(1);
+    body(1)->setFocus();
+    QTest::keyClick(body(1), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(body(1)->SelLength(), text.size());
+    openFind();
+    QCOMPARE(inDialog<QLineEdit>(u"txtFind"_s)->text(), u"kept"_s);
+}
+
+void TestFind::findNextStaysTheDefault_data()
+{
+    QTest::addColumn<QString>("clicked");
+    QTest::newRow("Close") << u"cmdClose"_s;
+    QTest::newRow("Replace") << u"cmdReplace"_s;
+    QTest::newRow("Find Previous") << u"cmdFindPrevious"_s;
+}
+
+void TestFind::findNextStaysTheDefault()
+{
+    QFETCH(QString, clicked);
+    typeInto(body(0), 0, u"cat dog cat"_s);
+    QTest::keyClick(body(0), Qt::Key_Home);
+    openFind();
+    setQuery(u"zebra"_s);
+    // A click gives the button the focus, which once made it the default.
+    click(dialogButton(clicked));
+    if (dialog()->isVisible())
+        dialog()->close();
+    activateWindow();
+    body(0)->setFocus();
+    QTest::keyClick(body(0), Qt::Key_Home);
+    openFind();
+    QVERIFY(dialogButton(u"cmdFindNext"_s)->isDefault());
+    for (const QString &other :
+         {u"cmdFindPrevious"_s, u"cmdReplace"_s, u"cmdReplaceAll"_s, u"cmdClose"_s})
+        QVERIFY2(!dialogButton(other)->isDefault(), qPrintable(other));
+
+    // Enter in either box finds the next match, and the dialog stays open.
+    setQuery(u"cat"_s);
+    QTest::keyClick(inDialog<QLineEdit>(u"txtFind"_s), Qt::Key_Return);
+    QVERIFY(dialog()->isVisible());
+    QCOMPARE(body(0)->textCursor().selectedText(), u"cat"_s);
+    QCOMPARE(body(0)->SelStart(), 0);
+    auto *replace = inDialog<QLineEdit>(u"txtReplace"_s);
+    replace->setFocus();
+    QTest::keyClick(replace, Qt::Key_Enter);
+    QVERIFY(dialog()->isVisible());
+    QCOMPARE(body(0)->SelStart(), 8);
+    QCOMPARE(body(0)->Text(), u"cat dog cat"_s);
 }
 
 void TestFind::statusAndClose()

@@ -3,15 +3,21 @@
 // left, or finds nothing; a large copy is rewritten while its writer is killed
 // at random moments. In this process, a window's own copy follows its
 // changes, goes with a save, fails to be written without a word, and is
-// written while typing goes on; several copies are offered newest first.
+// written while typing goes on; several copies are offered newest first. A
+// copy that cannot be written (its folder a file, the disk full or read-only)
+// is told once for each run of failures and shown in the page tabs' tool tip,
+// and a signal then ends the program with the reason and status 1; copies
+// that cannot be read are named at start, to keep aside or delete.
 
 #include "FakeServices.h"
 #include "RecoveryFixture.h"
+#include "TinyFileSystem.h"
 #include "schema/RecoveryCopy.h"
 #include "schema/RecoverySlot.h"
 #include "ui/EditingBox.h"
 #include "ui/PreviewBox.h"
 #include "ui/RecoveryKeeper.h"
+#include "ui/TabControl.h"
 #include "ui/WindowServices.h"
 #include "ui/frmMain.h"
 
@@ -32,6 +38,8 @@
 #include <csignal>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -43,9 +51,12 @@ constexpr int ChildTimeoutMs = 60000;
 class Child
 {
 public:
-    explicit Child(const QStringList &arguments)
+    // Its standard error goes to this process's, or is kept when
+    // keepErrors.
+    explicit Child(const QStringList &arguments, bool keepErrors = false)
     {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setProcessChannelMode(keepErrors ? QProcess::SeparateChannels
+                                                   : QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(SCRIVANT_RECOVERY_CHILD), arguments);
     }
     ~Child()
@@ -97,7 +108,7 @@ public:
         }
         return found;
     }
-    const QProcess &process() const { return m_process; }
+    QProcess &process() { return m_process; }
 
     QByteArrayList lines;
 
@@ -179,13 +190,18 @@ private slots:
     void copyFollowsTheWindow();
     void restoredWorkStaysChanged();
     void severalCopiesNewestFirst();
-    void failedWriteIsSilent();
+    void failedWriteIsTold_data();
+    void failedWriteIsTold();
+    void sessionEndWhileFailing_data();
+    void sessionEndWhileFailing();
+    void unreadableCopiesAreNamed_data();
+    void unreadableCopiesAreNamed();
     void typingOnIsWritten();
 
 private:
     // The recovery copies in the folder, as paths.
     QStringList copies() const;
-    std::unique_ptr<Child> startWindow(const SchemaDocument &document);
+    std::unique_ptr<Child> startWindow(const SchemaDocument &document, bool keepErrors = false);
 
     QTemporaryDir m_home;
     QString m_folder;
@@ -204,8 +220,9 @@ void TestRecovery::initTestCase()
 
 void TestRecovery::init()
 {
-    QFile::remove(m_folder);
-    QVERIFY(QDir(m_folder).removeRecursively());
+    // A link in the folder's place goes, not what it points to.
+    if (!QFile::remove(m_folder))
+        QVERIFY(QDir(m_folder).removeRecursively());
 }
 
 QStringList TestRecovery::copies() const
@@ -217,12 +234,12 @@ QStringList TestRecovery::copies() const
     return paths;
 }
 
-std::unique_ptr<Child> TestRecovery::startWindow(const SchemaDocument &document)
+std::unique_ptr<Child> TestRecovery::startWindow(const SchemaDocument &document, bool keepErrors)
 {
     const QString file = m_home.filePath(u"document.json"_s);
     if (!writeDocumentFile(file, document))
         return nullptr;
-    return std::make_unique<Child>(QStringList({u"window"_s, file}));
+    return std::make_unique<Child>(QStringList({u"window"_s, file}), keepErrors);
 }
 
 void TestRecovery::killedWindowIsOffered_data()
@@ -499,34 +516,198 @@ void TestRecovery::severalCopiesNewestFirst()
     QCOMPARE(left, QStringList({u"morning"_s, u"noon"_s}));
 }
 
-void TestRecovery::failedWriteIsSilent()
+void TestRecovery::failedWriteIsTold_data()
 {
-    // Where the folder should be there is a file.
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the folder's place is a file") << u"file"_s << u"is not a folder"_s;
+    QTest::newRow("a full disk") << u"full"_s << u"No space left on device"_s;
+    QTest::newRow("a read-only disk") << u"read-only"_s << u"Read-only file system"_s;
+}
+
+void TestRecovery::failedWriteIsTold()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    std::optional<TinyFileSystem> disk;
     QVERIFY(QDir().mkpath(QFileInfo(m_folder).path()));
-    QFile blocker(m_folder);
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    if (fault == u"file") {
+        QFile blocker(m_folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else {
+        // The recovery folder on a disk of its own.
+        disk.emplace("size=64k");
+        REQUIRE_TINY_FILE_SYSTEM(*disk);
+        QVERIFY(QFile::link(disk->path(), m_folder));
+        QVERIFY(fault == u"full" ? disk->fillUntil(0) : disk->makeReadOnly());
+    }
+    const auto mend = [&] {
+        if (fault == u"file")
+            return QFile::remove(m_folder);
+        if (fault == u"full")
+            return QFile::remove(disk->filePath(u"filler"_s));
+        return disk->makeWritable();
+    };
 
     FakeServices services;
     frmMain window(&services);
     window.show();
     QSignalSpy written(keeperOf(window), &RecoveryKeeper::writeFinished);
+    auto *tabs = window.findChild<TabControl *>(u"tabMain"_s);
+    const QString toolTip = tabs->toolTip();
     auto *box = window.findChild<EditingBox *>(u"rtbText_0"_s);
     QTest::keyClicks(box, u"Hallo"_s);
     QVERIFY(written.wait(ChildTimeoutMs));
     QCOMPARE(written.takeFirst().at(0).toBool(), false);
-    QCOMPARE(services.messageTexts(), QStringList());
+    QCOMPARE(services.messageTexts(), QStringList{CopyFailingMessage.toString()});
+    QCOMPARE(services.messages.first().title, MessageTitle.toString());
+    const QString detail = services.details.value(0);
+    QVERIFY2(detail.contains(reason), qPrintable(detail));
+    // Under the tabs' own tool tip.
+    QCOMPARE(tabs->toolTip(), toolTip + u'\n' + CopyFailingMessage.toString() + u'\n' + detail);
     QCOMPARE(services.asked, QStringList());
-    QTest::keyClicks(box, u" Welt"_s);
-    QCOMPARE(box->Text(), u"Hallo Welt"_s);
 
-    // The next change tries again.
-    QVERIFY(blocker.remove());
+    // Once for the run of failures; the typing goes on.
+    QTest::keyClicks(box, u" Welt"_s);
+    QVERIFY(written.wait(ChildTimeoutMs));
+    QCOMPARE(written.takeFirst().at(0).toBool(), false);
+    QCOMPARE(services.messageTexts().size(), 1);
+    QCOMPARE(box->Text(), u"Hallo Welt"_s);
+    QVERIFY(tabs->toolTip().contains(CopyFailingMessage.toString()));
+
+    // The next change tries again, and a copy ends the run.
+    QVERIFY(mend());
     QTest::keyClicks(box, u"!"_s);
     QVERIFY(written.wait(ChildTimeoutMs));
-    QCOMPARE(written.last().at(0).toBool(), true);
+    QCOMPARE(written.takeFirst().at(0).toBool(), true);
+    QCOMPARE(tabs->toolTip(), toolTip);
     QCOMPARE(copies().size(), 1);
     compareDocuments(readCopy(copies().first()).value_or(RecoveryCopy()).document, shownBy(window));
+
+    // A failure after that is told again.
+    const QString copy = copies().first();
+    QVERIFY(QFile::remove(copy));
+    QVERIFY(QDir().mkpath(copy));
+    QTest::keyClicks(box, u"?"_s);
+    QVERIFY(written.wait(ChildTimeoutMs));
+    QCOMPARE(written.takeFirst().at(0).toBool(), false);
+    QCOMPARE(services.messageTexts(), QStringList(2, CopyFailingMessage.toString()));
+    QVERIFY(tabs->toolTip().contains(CopyFailingMessage.toString()));
+    QVERIFY(QDir(copy).removeRecursively());
+
+    // Saved, there is nothing left to keep safe.
+    QTemporaryDir schemas;
+    QVERIFY(schemas.isValid());
+    window.findChild<QLineEdit *>(u"txtLoc"_s)->setText(schemas.path());
+    window.findChild<QLineEdit *>(u"txtName"_s)->setText(u"kept"_s);
+    QTest::mouseClick(window.findChild<QPushButton *>(u"cmdSave"_s), Qt::LeftButton);
+    QVERIFY(!window.isWindowModified());
+    QCOMPARE(tabs->toolTip(), toolTip);
+    QCOMPARE(services.messageTexts().size(), 2);
+}
+
+void TestRecovery::sessionEndWhileFailing_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void TestRecovery::sessionEndWhileFailing()
+{
+    QFETCH(int, signalNumber);
+    QVERIFY(QDir().mkpath(QFileInfo(m_folder).path()));
+    QFile blocker(m_folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    std::unique_ptr<Child> child = startWindow(writersWork(u"/schemas/"_s, u"SmallFont10"_s), true);
+    QVERIFY(child);
+    QVERIFY(child->waitFor("ready"));
+    QVERIFY(child->waitFor("failed"));
+    QVERIFY(child->signal(signalNumber));
+    QVERIFY(child->waitForEnd());
+    QCOMPARE(child->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child->process().exitCode(), 1);
+    const QString errors = QString::fromLocal8Bit(child->process().readAllStandardError());
+    QVERIFY2(errors.contains(u"The Scrivant: the unsaved changes could not be kept: "_s) &&
+                 errors.contains(QDir::toNativeSeparators(m_folder) + u" is not a folder"_s),
+             qPrintable(errors));
+    QCOMPARE(child->questions(),
+             QByteArrayList{"question message " + CopyFailingMessage.toString().toUtf8()});
+}
+
+void TestRecovery::unreadableCopiesAreNamed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<UnreadableCopyAnswer>("answer");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("sparse 40 GB, kept")
+        << u"sparse"_s << UnreadableCopyAnswer::Keep << u"Larger than 129 MiB"_s;
+    QTest::newRow("link to /dev/zero, deleted")
+        << u"zero"_s << UnreadableCopyAnswer::Delete << u"A symbolic link"_s;
+    QTest::newRow("FIFO, kept") << u"fifo"_s << UnreadableCopyAnswer::Keep
+                                << u"Not a regular file"_s;
+    QTest::newRow("garbage, deleted")
+        << u"garbage"_s << UnreadableCopyAnswer::Delete << u"Not a whole recovery copy"_s;
+}
+
+void TestRecovery::unreadableCopiesAreNamed()
+{
+    QFETCH(QString, kind);
+    QFETCH(UnreadableCopyAnswer, answer);
+    QFETCH(QString, reason);
+    QVERIFY(QDir().mkpath(m_folder));
+    const QString path = m_folder + u"/c0ffee.recovery"_s;
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == u"sparse") {
+        QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+        QCOMPARE(::truncate(name.constData(), 40LL << 30), 0);
+    } else if (kind == u"zero") {
+        QVERIFY(QFile::link(u"/dev/zero"_s, path));
+    } else if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("not a copy") > 0);
+    }
+    // A whole copy beside it, with a lock that holds nothing.
+    RecoveryCopy whole;
+    whole.document = writersWork(u"/schemas/"_s, u"Papyrus14"_s);
+    whole.writtenAt = QDateTime(QDate(2025, 3, 1), QTime(12, 0));
+    QString wholePath;
+    {
+        RecoverySlot slot(m_folder);
+        QCOMPARE(slot.write(whole), std::nullopt);
+        wholePath = slot.copyPath();
+    }
+    QVERIFY(QFile(wholePath.chopped(9) + u".lock"_s).open(QIODevice::WriteOnly));
+
+    FakeServices services;
+    services.unreadableAnswers = {answer};
+    services.restoreAnswers = {RestoreAnswer::Restore};
+    frmMain window(&services);
+    window.show();
+    QVERIFY(window.offerRecovery());
+    QCOMPARE(services.asked,
+             QStringList({unreadableCopyQuestion(path, m_folder + u"/unreadable"_s),
+                          restoreQuestion(whole.document.schemaName, whole.writtenAt)}));
+    QCOMPARE(services.unreadableDetails, QStringList{reason});
+    compareDocuments(shownBy(window), whole.document);
+    QVERIFY(!QFileInfo::exists(path) && !QFileInfo(path).isSymLink());
+    const QString aside = m_folder + u"/unreadable/c0ffee.recovery"_s;
+    QCOMPARE(QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(),
+             answer == UnreadableCopyAnswer::Keep);
+    QCOMPARE(services.messageTexts(), QStringList());
+
+    // Neither is offered again.
+    FakeServices later;
+    frmMain next(&later);
+    QVERIFY(!next.offerRecovery());
+    QCOMPARE(later.asked, QStringList());
 }
 
 void TestRecovery::typingOnIsWritten()

@@ -4,6 +4,7 @@
 // list holds the misspelt words while the page tabs stay unmarked.
 
 #include "FakeServices.h"
+#include "TinyFileSystem.h"
 #include "ui/EditingBox.h"
 #include "ui/MarkupHighlighter.h"
 #include "ui/PreviewBox.h"
@@ -13,7 +14,9 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -24,6 +27,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -59,6 +63,9 @@ private slots:
     void contextMenuOfAMisspeltWord();
     void contextMenuOfAWordSpeltRight();
     void misspeltWordsAreListedButMarkNoTab();
+    void addOnAFullDisk();
+    void wordListNotReadIsToldInTheToolTip_data();
+    void wordListNotReadIsToldInTheToolTip();
 
 private:
     EditingBox *body(int language) const
@@ -68,6 +75,21 @@ private:
     // The window, shown, its English body holding text, once its English
     // dictionary has arrived.
     void showWithEnglish(const QString &text);
+    // The windows of a process share their dictionaries, each personal word
+    // list read once; this makes the next window shown load them anew.
+    void loadDictionariesAnew()
+    {
+        static int loads = 0;
+        qputenv("SCRIVANT_DICTIONARY_PATH",
+                QFile::encodeName(Dictionaries + u"/."_s.repeated(++loads)));
+    }
+    // Chooses Add to Dictionary in the context menu over position.
+    void addWordAt(EditingBox *box, int position);
+    QString personalFolder() const
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+               u"/dictionaries"_s;
+    }
     // Opens the editing box's context menu over the document position, as a
     // right click does, and gives the open menu to act, which closes it.
     void withContextMenu(EditingBox *box, int position, const std::function<void(QMenu &)> &act);
@@ -87,9 +109,10 @@ void TestSpellingWindow::initTestCase()
 
 void TestSpellingWindow::init()
 {
-    // No personal word is left from an earlier test.
-    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/dictionaries"_s)
-        .removeRecursively();
+    // No personal word is left from an earlier test; a link left in the
+    // folder's place goes, not what it points to.
+    if (!QFile::remove(personalFolder()))
+        QDir(personalFolder()).removeRecursively();
     m_services = std::make_unique<FakeServices>();
     m_window = std::make_unique<frmMain>(m_services.get());
 }
@@ -277,6 +300,102 @@ void TestSpellingWindow::misspeltWordsAreListedButMarkNoTab()
     QCOMPARE(list->topLevelItem(0)->text(0), u"English"_s);
     QVERIFY2(list->topLevelItem(0)->text(1).contains(u"kep"_s),
              qPrintable(list->topLevelItem(0)->text(1)));
+}
+
+void TestSpellingWindow::addWordAt(EditingBox *box, int position)
+{
+    withContextMenu(box, position, [](QMenu &menu) {
+        for (QAction *item : menu.actions()) {
+            if (item->text() == u"Add to Dictionary"_s)
+                item->trigger();
+        }
+    });
+}
+
+void TestSpellingWindow::addOnAFullDisk()
+{
+    // The personal folder on a disk that is full.
+    TinyFileSystem disk("size=64k");
+    REQUIRE_TINY_FILE_SYSTEM(disk);
+    QVERIFY(QDir().mkpath(QFileInfo(personalFolder()).path()));
+    QVERIFY(QFile::link(disk.path(), personalFolder()));
+    const QByteArray before("alpha\nbeta\ngamma\n");
+    {
+        QFile list(disk.filePath(u"en_US.txt"_s));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        QCOMPARE(list.write(before), before.size());
+    }
+    QVERIFY(disk.fillUntil(4096));
+
+    loadDictionariesAnew();
+    showWithEnglish(u"the zorkle hill"_s);
+    auto *highlighter = body(0)->document()->findChild<MarkupHighlighter *>();
+    QVERIFY(highlighter->misspeltWordAt(6));
+    addWordAt(body(0), 6);
+    QCOMPARE(m_services->messageTexts(),
+             QStringList{u"The word \"zorkle\" could not be added to the dictionary."_s});
+    QVERIFY2(m_services->details.value(0).contains(u"No space left on device"_s),
+             qPrintable(m_services->details.value(0)));
+    QFile list(disk.filePath(u"en_US.txt"_s));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    QCOMPARE(list.readAll(), before);
+    // What was not added is still misspelt.
+    QVERIFY(highlighter->misspeltWordAt(6));
+    QVERIFY(isUnderlined(*body(0)->document(), 6));
+    m_services->messages.clear();
+
+    // Room again: the next add is kept.
+    QVERIFY(QFile::remove(disk.filePath(u"filler"_s)));
+    addWordAt(body(0), 6);
+    QCOMPARE(m_services->messageTexts(), QStringList());
+    QVERIFY(!highlighter->misspeltWordAt(6));
+    list.close();
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    QCOMPARE(list.readAll(), before + "zorkle\n");
+    m_window.reset();
+    QVERIFY(QFile::remove(personalFolder()));
+}
+
+void TestSpellingWindow::wordListNotReadIsToldInTheToolTip_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("FIFO") << u"fifo"_s << u"was not read: Not a regular file."_s;
+    QTest::newRow("link to /dev/zero") << u"zero"_s << u"was not read: Not a regular file."_s;
+    QTest::newRow("sparse 40 GB") << u"sparse"_s << u"was not read: Larger than 16 MiB."_s;
+    QTest::newRow("a Latin-1 line") << u"latin1"_s << u"is not UTF-8 and is ignored."_s;
+}
+
+void TestSpellingWindow::wordListNotReadIsToldInTheToolTip()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, note);
+    QVERIFY(QDir().mkpath(personalFolder()));
+    const QString path = personalFolder() + u"/en_US.txt"_s;
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (kind == u"zero") {
+        QVERIFY(QFile::link(u"/dev/zero"_s, path));
+    } else {
+        QFile list(path);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        if (kind == u"sparse")
+            QVERIFY(list.resize(40LL << 30));
+        else
+            QVERIFY(list.write("alpha\ncaf\xE9\n") > 0);
+    }
+    const QString toolTip = body(0)->toolTip();
+    loadDictionariesAnew();
+    showWithEnglish(u"the kep"_s);
+    QTRY_VERIFY(body(0)->toolTip() != toolTip);
+    QVERIFY2(body(0)->toolTip().startsWith(toolTip + u"\nYour word list "_s) ||
+                 body(0)->toolTip().startsWith(toolTip + u"\nLine 2 of your word list "_s),
+             qPrintable(body(0)->toolTip()));
+    QVERIFY2(body(0)->toolTip().endsWith(note), qPrintable(body(0)->toolTip()));
+    // Spelling goes on all the same.
+    QVERIFY(isUnderlined(*body(0)->document(), 5));
+    QVERIFY(m_window->isVisible());
 }
 
 QTEST_MAIN(TestSpellingWindow)
