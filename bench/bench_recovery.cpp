@@ -100,7 +100,7 @@ void BM_KeyInWindow(benchmark::State &state)
 
 void BM_Encode(benchmark::State &state)
 {
-    const RecoveryCopy copy{fullDocument(), QDateTime::currentDateTimeUtc()};
+    const RecoveryCopy copy{fullDocument(), QDateTime::currentDateTimeUtc(), {}};
     for (auto _ : state)
         benchmark::DoNotOptimize(encodeRecoveryCopy(copy));
     state.SetBytesProcessed(state.iterations() * encodeRecoveryCopy(copy).size());
@@ -109,7 +109,7 @@ void BM_Encode(benchmark::State &state)
 void BM_Write(benchmark::State &state)
 {
     RecoverySlot slot(recoveryFolder());
-    const RecoveryCopy copy{fullDocument(), QDateTime::currentDateTimeUtc()};
+    const RecoveryCopy copy{fullDocument(), QDateTime::currentDateTimeUtc(), {}};
     for (auto _ : state) {
         if (slot.write(copy)) {
             state.SkipWithError("The copy could not be written");

@@ -104,7 +104,7 @@ public:
     }
     SaveChangesAnswer askSaveChanges(QWidget *) override { return SaveChangesAnswer::Discard; }
     bool askDiscardAndLoad(QWidget *, const QString &) override { return true; }
-    bool askReplace(QWidget *, const QString &) override { return true; }
+    bool askReplace(QWidget *, const QString &, const QString &) override { return true; }
     RestoreAnswer askRestore(QWidget *, const QString &) override { return RestoreAnswer::Discard; }
     QString chooseSchemaFile(QWidget *, const QString &, const QString &) override { return {}; }
 

@@ -69,12 +69,13 @@ JustificationRule ruleFor(Justification justification)
             Markers::RightJustify};
 }
 
-} // namespace
-
+// The Boolean negation with which the buttons flip their flags.
 bool Toggle(bool Data)
 {
     return !Data;
 }
+
+} // namespace
 
 std::optional<MarkupEdit> justifyClick(Justification justification, LanguageFlags &flags,
                                        QStringView text, qsizetype caret)

@@ -26,9 +26,6 @@ struct LanguageFlags
     friend bool operator==(const LanguageFlags &, const LanguageFlags &) = default;
 };
 
-// The window's Boolean negation, with which the buttons flip their flags.
-bool Toggle(bool Data);
-
 enum class Justification
 {
     Left,
@@ -54,12 +51,6 @@ ColourClick colourClick(LanguageFlags &flags, QStringView text, qsizetype caret)
 // Whether a colour box's text is a number that rounds to 0 to 255.
 bool colourBoxPasses(QStringView boxText);
 
-inline constexpr QStringView ColourCheckMessage =
-    u"You must enter values between 0 and 255 for the RGB boxes.";
-inline constexpr QStringView ColourCheckTitle = u"Error.";
-// What the boxes read after a colour marker was inserted.
-inline constexpr QStringView ColourBoxReset = u"0";
-
 // A click of OK: the colour marker built from the numbers the boxes read
 // (each rounded, in plain digits), inserted at the caret with the caret after
 // it; nothing when a box fails.
@@ -70,9 +61,6 @@ std::optional<MarkupEdit> colourOkClick(QStringView red, QStringView green, QStr
 // caret turned into the next stronger one (line break, paragraph, page
 // break), the caret right after the marker written.
 MarkupEdit enterKey(QStringView text, qsizetype caret);
-
-// The character code of the Enter key as a rich text box reports it.
-inline constexpr int EnterKeyCode = 13;
 
 // The languages that copying from source writes, in the order it writes them.
 QList<Language> copyTargets(Language source);

@@ -1,8 +1,8 @@
 #pragma once
 
 // The four languages of a schema entry and everything that is fixed per
-// language: captions, the key of its section in a schema file, and the index
-// of its controls. This table is the one place that holds these facts.
+// language in the core: its name and the key of its section in a schema
+// file. This table is the one place that holds these facts.
 
 #include <QStringView>
 #include <array>
@@ -19,18 +19,17 @@ enum class Language
 struct LanguageInfo
 {
     Language language;
-    QStringView name;           // "English"; also the caption of the editing page
-    QStringView previewCaption; // "English Parsed"
-    QStringView sectionKey;     // "lang_english ", trailing space included
+    QStringView name;       // "English"
+    QStringView sectionKey; // "lang_english ", trailing space included
 };
 
 inline constexpr std::size_t LanguageCount = 4;
 
 inline constexpr std::array<LanguageInfo, LanguageCount> Languages = {{
-    {Language::English, u"English", u"English Parsed", u"lang_english "},
-    {Language::French, u"French", u"French Parsed", u"lang_french "},
-    {Language::German, u"German", u"German Parsed", u"lang_german "},
-    {Language::Italian, u"Italian", u"Italian Parsed", u"lang_italian "},
+    {Language::English, u"English", u"lang_english "},
+    {Language::French, u"French", u"lang_french "},
+    {Language::German, u"German", u"lang_german "},
+    {Language::Italian, u"Italian", u"lang_italian "},
 }};
 
 // Every section key begins with this; the loader recognises section lines by it.
@@ -50,32 +49,4 @@ constexpr const LanguageInfo &languageInfo(Language language)
 constexpr Language languageAt(int index)
 {
     return static_cast<Language>(index);
-}
-
-// The rich text boxes form one array: the editing box of a language has the
-// language's index, its preview box that index plus 4.
-inline constexpr int PreviewBoxOffset = 4;
-constexpr int editingBoxIndex(Language language)
-{
-    return indexOf(language);
-}
-constexpr int previewBoxIndex(Language language)
-{
-    return indexOf(language) + PreviewBoxOffset;
-}
-constexpr bool isPreviewBox(int boxIndex)
-{
-    return boxIndex >= PreviewBoxOffset;
-}
-
-// Colour boxes: red, green and blue of language i are 3i, 3i + 1 and 3i + 2.
-enum class ColourComponent
-{
-    Red = 0,
-    Green = 1,
-    Blue = 2
-};
-constexpr int colourBoxIndex(Language language, ColourComponent component)
-{
-    return 3 * indexOf(language) + static_cast<int>(component);
 }

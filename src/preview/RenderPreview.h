@@ -19,12 +19,11 @@ struct ColourRun
     friend bool operator==(const ColourRun &, const ColourRun &) = default;
 };
 
-// Numbered as a rich text box's SelAlignment: 0 left, 1 right, 2 centre.
 enum class Alignment
 {
-    Left = 0,
-    Right = 1,
-    Center = 2
+    Left,
+    Right,
+    Center
 };
 
 // The paragraph with the 0-based index paragraph (paragraphs are separated by

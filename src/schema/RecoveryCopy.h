@@ -1,11 +1,13 @@
 #pragma once
 
 // The contents of a recovery copy: the whole state of a window that held
-// unsaved work (folder, name, font, titles and bodies) and when it was taken.
+// unsaved work (folder, name, font, titles and bodies), the schema file that
+// work belongs to, and when it was taken.
 // Unlike the 8-bit schema file, the copy keeps every character exactly.
 
 #include "schema/SchemaDocument.h"
 #include "schema/SchemaLoader.h"
+#include "schema/StoredFile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -16,6 +18,9 @@ struct RecoveryCopy
 {
     SchemaDocument document;
     QDateTime writtenAt;
+    // No file for a copy of work that belonged to none, and for every copy
+    // of the first version, which did not record one.
+    StoredFile file;
 
     friend bool operator==(const RecoveryCopy &, const RecoveryCopy &) = default;
 };
@@ -28,6 +33,6 @@ inline constexpr qint64 RecoveryCopySizeLimit = 2 * SchemaFileSizeLimit + qint64
 
 QByteArray encodeRecoveryCopy(const RecoveryCopy &copy);
 
-// Nothing for bytes that are not one whole copy of this format's version:
+// Nothing for bytes that are not one whole copy of a version of this format:
 // cut short, altered, followed by more, or no copy at all.
 std::optional<RecoveryCopy> decodeRecoveryCopy(QByteArrayView bytes);

@@ -317,7 +317,11 @@ SaveResult saveSchema(const SchemaDocument &document, const QDateTime &moment)
 {
     if (const auto refusal = storageRefusal(document))
         return {false, *refusal, {}};
+    return saveStorableSchema(document, moment);
+}
 
+SaveResult saveStorableSchema(const SchemaDocument &document, const QDateTime &moment)
+{
     const QByteArray bytes = Windows1252::encode(schemaFileText(document, moment));
 
     const QString path = schemaFilePath(document.folder, document.schemaName);

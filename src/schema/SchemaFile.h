@@ -113,3 +113,5 @@ QString saveFailureDetail(const QString &path, const QString &reason);
 // file only once it is complete: on any failure the former file is kept as
 // it was and no temporary file is left behind.
 SaveResult saveSchema(const SchemaDocument &document, const QDateTime &moment);
+// The same for a document that storageRefusal has let through already.
+SaveResult saveStorableSchema(const SchemaDocument &document, const QDateTime &moment);

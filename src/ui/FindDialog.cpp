@@ -1,8 +1,10 @@
 #include "ui/FindDialog.h"
 
+#include "document/SchemaEntry.h"
 #include "ui/EditingBox.h"
 #include "ui/PlaceBeside.h"
 #include "ui/TabControl.h"
+#include "ui/WindowFacts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -69,9 +71,10 @@ QCheckBox *checkBox(const QString &caption, const QString &name)
 
 } // namespace
 
-FindDialog::FindDialog(TabControl *tabMain, const std::array<EditingBox *, LanguageCount> &bodies,
+FindDialog::FindDialog(TabControl *tabMain, const SchemaEntry &entry,
+                       const std::array<EditingBox *, LanguageCount> &bodies,
                        const std::array<QLineEdit *, LanguageCount> &titles, QWidget *parent)
-    : QDialog(parent), m_tabMain(tabMain), m_bodies(bodies), m_titles(titles)
+    : QDialog(parent), m_tabMain(tabMain), m_entry(entry), m_bodies(bodies), m_titles(titles)
 {
     setObjectName(u"FindDialog"_s);
     setWindowTitle(Title.toString());
@@ -238,8 +241,8 @@ FindDialog::Place FindDialog::currentPlace() const
 
 QString FindDialog::textOf(Field field) const
 {
-    const auto at = std::size_t(field.language);
-    return field.title ? m_titles[at]->text() : m_bodies[at]->Text();
+    const LanguageEntry &entry = m_entry.document().entry(languageAt(field.language));
+    return field.title ? entry.title : entry.body;
 }
 
 QWidget *FindDialog::boxOf(Field field) const

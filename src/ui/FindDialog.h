@@ -20,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class EditingBox;
+class SchemaEntry;
 class TabControl;
 
 class FindDialog : public QDialog
@@ -27,9 +28,11 @@ class FindDialog : public QDialog
     Q_OBJECT
 
 public:
-    // The boxes are the window's, by language; the dialog only reads and
-    // writes them.
-    FindDialog(TabControl *tabMain, const std::array<EditingBox *, LanguageCount> &bodies,
+    // The texts are the entry's, which the boxes show; the boxes are the
+    // window's, by language, and the dialog only selects in them and writes
+    // them.
+    FindDialog(TabControl *tabMain, const SchemaEntry &entry,
+               const std::array<EditingBox *, LanguageCount> &bodies,
                const std::array<QLineEdit *, LanguageCount> &titles, QWidget *parent);
     ~FindDialog() override;
 
@@ -85,6 +88,7 @@ private:
     void setStatus(const QString &text);
 
     TabControl *m_tabMain;
+    const SchemaEntry &m_entry;
     std::array<EditingBox *, LanguageCount> m_bodies;
     std::array<QLineEdit *, LanguageCount> m_titles;
     // The title or editing box the user or the dialog last worked in.

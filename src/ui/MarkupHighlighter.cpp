@@ -2,7 +2,7 @@
 
 #include "markup/MarkerScanner.h"
 #include "markup/MatchMarker.h"
-#include "preview/PreviewChange.h"
+#include "markup/TextChange.h"
 #include "spelling/Spelling.h"
 #include "ui/VisualBreaks.h"
 
@@ -122,7 +122,7 @@ QList<MarkerSpan> markersOf(QStringView text, const QString *lastText,
     qsizetype shift = 0;
     if (lastSpans) {
         spans.reserve(lastSpans->size());
-        const PreviewChange change = textChangeBetween(*lastText, text);
+        const TextChange change = textChangeBetween(*lastText, text);
         if (change.removed == 0 && change.inserted == 0)
             return *lastSpans;
         sameFrom = change.start + change.inserted;
@@ -254,7 +254,7 @@ BlockFaults faultsOf(QStringView text, const QString *lastText, const BlockFault
     qsizetype sameFrom = text.size();
     qsizetype shift = 0;
     if (last) {
-        const PreviewChange change = textChangeBetween(*lastText, text);
+        const TextChange change = textChangeBetween(*lastText, text);
         if (change.removed == 0 && change.inserted == 0)
             return *last;
         sameFrom = change.start + change.inserted;

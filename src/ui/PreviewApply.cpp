@@ -2,6 +2,7 @@
 
 #include "preview/PreviewChange.h"
 #include "ui/PreviewBox.h"
+#include "ui/WindowFacts.h"
 
 #include <QHash>
 #include <QTextBlock>
@@ -77,9 +78,10 @@ void alignParagraphs(QTextCursor &cursor, const QList<AlignmentRun> &runs, const
          block = block.next(), ++paragraph) {
         while (run != runs.cend() && run->paragraph <= paragraph)
             ++run;
-        const Qt::Alignment wanted = run == runs.cbegin()
-                                         ? Qt::AlignLeft
-                                         : RichTextBox::alignmentOf(int(std::prev(run)->alignment));
+        const Qt::Alignment wanted =
+            run == runs.cbegin()
+                ? Qt::AlignLeft
+                : RichTextBox::alignmentOf(selAlignmentOf(std::prev(run)->alignment));
         const Qt::Alignment current = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
         if (current == wanted || (pendingFirst.isValid() && pending != wanted))
             flush();

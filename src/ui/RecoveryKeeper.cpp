@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QMetaObject>
+#include <QTimer>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -102,17 +103,40 @@ private:
     std::thread m_thread;
 };
 
-RecoveryKeeper::RecoveryKeeper(std::function<SchemaDocument()> snapshot, const QString &folder,
-                               QObject *parent)
+namespace {
+
+class QtKeeperTimer final : public KeeperTimer
+{
+public:
+    QtKeeperTimer()
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { onTimeout(); });
+    }
+
+    void start(std::chrono::milliseconds interval) override { m_timer.start(interval); }
+    void stop() override { m_timer.stop(); }
+    bool isActive() const override { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+KeeperTimer::~KeeperTimer() = default;
+
+RecoveryKeeper::RecoveryKeeper(std::function<RecoveryCopy()> snapshot, const QString &folder,
+                               QObject *parent, const KeeperTimers &timers)
     : QObject(parent), m_snapshot(std::move(snapshot)), m_folder(folder),
       m_writer(std::make_unique<Writer>(folder, this))
 {
-    m_pause.setSingleShot(true);
-    m_pause.setInterval(Pause);
-    m_longest.setSingleShot(true);
-    m_longest.setInterval(Longest);
-    connect(&m_pause, &QTimer::timeout, this, &RecoveryKeeper::startWrite);
-    connect(&m_longest, &QTimer::timeout, this, &RecoveryKeeper::startWrite);
+    const KeeperTimers make =
+        timers ? timers : [] { return std::unique_ptr<KeeperTimer>(new QtKeeperTimer); };
+    m_pause = make();
+    m_longest = make();
+    m_pause->onTimeout = [this] { startWrite(); };
+    m_longest->onTimeout = [this] { startWrite(); };
 }
 
 RecoveryKeeper::~RecoveryKeeper()
@@ -133,11 +157,11 @@ void RecoveryKeeper::setModified(bool modified)
         discard();
         return;
     }
-    m_pause.start();
+    m_pause->start(Pause);
     // The longest wait runs from the first change the copy lacks; later
     // changes do not put it off.
-    if (!m_longest.isActive())
-        m_longest.start();
+    if (!m_longest->isActive())
+        m_longest->start(Longest);
 }
 
 void RecoveryKeeper::startWrite()
@@ -184,16 +208,18 @@ void RecoveryKeeper::setFailure(const QString &reason)
 
 quint64 RecoveryKeeper::handOver()
 {
-    m_pause.stop();
-    m_longest.stop();
+    m_pause->stop();
+    m_longest->stop();
     m_copyMayExist = true;
-    return m_writer->write(RecoveryCopy{m_snapshot(), QDateTime::currentDateTimeUtc()});
+    RecoveryCopy copy = m_snapshot();
+    copy.writtenAt = QDateTime::currentDateTimeUtc();
+    return m_writer->write(std::move(copy));
 }
 
 void RecoveryKeeper::discard()
 {
-    m_pause.stop();
-    m_longest.stop();
+    m_pause->stop();
+    m_longest->stop();
     // Nothing is left to keep safe.
     setFailure(QString());
     if (!m_copyMayExist)

@@ -14,12 +14,28 @@
 #include "schema/SchemaDocument.h"
 
 #include <QObject>
-#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+// A single-shot timer of the keeper's. A keeper runs on Qt's timers unless
+// it is given others, as a test gives it timers that fire when it says.
+class KeeperTimer
+{
+public:
+    virtual ~KeeperTimer();
+
+    // Runs onTimeout once, interval from now, unless the timer is stopped or
+    // started again before.
+    virtual void start(std::chrono::milliseconds interval) = 0;
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+
+    std::function<void()> onTimeout;
+};
+using KeeperTimers = std::function<std::unique_ptr<KeeperTimer>()>;
 
 class RecoveryKeeper : public QObject
 {
@@ -32,10 +48,12 @@ public:
     // leaves the write a second to reach the disk within five seconds.
     static constexpr std::chrono::milliseconds Longest{4000};
 
-    // snapshot gives the window's state as it stands; the copy is kept in
-    // folder, beside those of other windows.
-    RecoveryKeeper(std::function<SchemaDocument()> snapshot, const QString &folder,
-                   QObject *parent = nullptr);
+    // snapshot gives the window's state as it stands and the file it
+    // belongs to, and the keeper stamps it with the time; the copy is kept
+    // in folder, beside those of other windows. timers makes the keeper's
+    // two timers; without it they are Qt's.
+    RecoveryKeeper(std::function<RecoveryCopy()> snapshot, const QString &folder,
+                   QObject *parent = nullptr, const KeeperTimers &timers = {});
     // Finishes the writing and removes the copy, unless it is kept for the
     // next start.
     ~RecoveryKeeper() override;
@@ -88,10 +106,10 @@ private:
     void noteWrite(const std::optional<QString> &failure);
     void setFailure(const QString &reason);
 
-    std::function<SchemaDocument()> m_snapshot;
+    std::function<RecoveryCopy()> m_snapshot;
     QString m_folder;
-    QTimer m_pause;
-    QTimer m_longest;
+    std::unique_ptr<KeeperTimer> m_pause;
+    std::unique_ptr<KeeperTimer> m_longest;
     bool m_modified = false;
     bool m_copyMayExist = false;
     bool m_kept = false;

@@ -8,6 +8,7 @@
 // one language to the next.
 
 #include "markup/Language.h"
+#include "ui/WindowFacts.h"
 #include "ui/WindowServices.h"
 
 #include <QString>

@@ -17,9 +17,13 @@ QString discardAndLoadQuestion(const QString &schemaName)
     return u"Discard the unsaved changes and load "_s + schemaName + u".sch?"_s;
 }
 
-QString replaceQuestion(const QString &schemaName)
+QString replaceQuestion(const QString &folder, const QString &schemaName)
 {
-    return schemaName + u".sch already exists. Do you want to replace it?"_s;
+    // A folder that ends in its separator, as the chooser gives it, gets no
+    // second one.
+    const bool separated = folder.endsWith(u'/') || folder.endsWith(QDir::separator());
+    return folder + (separated ? QString() : u"/"_s) + schemaName +
+           u".sch already exists. Do you want to replace it?"_s;
 }
 
 QString restoreQuestion(const QString &schemaName, const QDateTime &writtenAt)
@@ -79,10 +83,11 @@ bool WindowServices::askDiscardAndLoad(QWidget *parent, const QString &schemaNam
     return box.exec() == QMessageBox::Discard;
 }
 
-bool WindowServices::askReplace(QWidget *parent, const QString &schemaName)
+bool WindowServices::askReplace(QWidget *parent, const QString &folder, const QString &schemaName)
 {
-    QMessageBox box(QMessageBox::NoIcon, MessageTitle.toString(), replaceQuestion(schemaName),
-                    QMessageBox::Yes | QMessageBox::No, parent);
+    QMessageBox box(QMessageBox::NoIcon, MessageTitle.toString(),
+                    replaceQuestion(folder, schemaName), QMessageBox::Yes | QMessageBox::No,
+                    parent);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

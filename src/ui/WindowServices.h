@@ -50,9 +50,9 @@ public:
     // Discard. Cancel is the default.
     virtual bool askDiscardAndLoad(QWidget *parent, const QString &schemaName);
 
-    // Asks whether to replace the existing schema file schemaName; true for
-    // Yes. No is the default.
-    virtual bool askReplace(QWidget *parent, const QString &schemaName);
+    // Asks whether to replace the existing schema file schemaName in folder;
+    // true for Yes. No is the default.
+    virtual bool askReplace(QWidget *parent, const QString &folder, const QString &schemaName);
 
     // Asks question, whether copying a text may replace the texts it names;
     // true for Replace. Cancel is the default.
@@ -82,8 +82,9 @@ inline constexpr QStringView ChooserSuffix = u"sch";
 
 // "Discard the unsaved changes and load <name>.sch?"
 QString discardAndLoadQuestion(const QString &schemaName);
-// "<name>.sch already exists. Do you want to replace it?"
-QString replaceQuestion(const QString &schemaName);
+// "<folder>/<name>.sch already exists. Do you want to replace it?", the folder
+// as the box holds it.
+QString replaceQuestion(const QString &folder, const QString &schemaName);
 // "The Scrivant did not close properly. It kept a recovery copy of <name>.sch,
 // written on <date> at <time>. Restore it, or discard it?"
 QString restoreQuestion(const QString &schemaName, const QDateTime &writtenAt);

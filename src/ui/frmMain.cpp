@@ -3,12 +3,14 @@
 #include "check/CheckEntry.h"
 #include "check/CheckNames.h"
 #include "markup/Commands.h"
+#include "schema/RecoveryCopy.h"
 #include "schema/SchemaFile.h"
 #include "schema/SchemaLoader.h"
 #include "spelling/Spelling.h"
 #include "ui/EditingBox.h"
 #include "ui/FindDialog.h"
-#include "ui/FlagButton.h"
+#include "ui/LanguagePage.h"
+#include "ui/MakeControls.h"
 #include "ui/MarkupHighlighter.h"
 #include "ui/PreviewBox.h"
 #include "ui/PreviewRefresh.h"
@@ -20,7 +22,6 @@
 #include "ui/WindowAccessible.h"
 #include "ui/WindowLayout.h"
 #include "ui/WindowServices.h"
-#include "ui/WrapButton.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -29,20 +30,18 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QGroupBox>
-#include <QHelpEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTextCursor>
 #include <QTimer>
-#include <QToolTip>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -52,122 +51,6 @@ namespace {
 
 constexpr QStringView Caption = u"The Scrivant by Tallowmark[*]";
 constexpr qreal CaptionPointSize = 8;
-
-// A single-line box keeps whatever it is given: a title, folder, name or font
-// longer than Qt's default cap would otherwise be cut, and saved cut.
-void keepWholeTexts(QLineEdit *box)
-{
-    box->setMaxLength(std::numeric_limits<int>::max());
-}
-
-// The control that the window's table made under that name inside parent.
-template <typename T> T *madeControl(const QWidget *parent, const QString &name)
-{
-    T *control = parent->findChild<T *>(name);
-    Q_ASSERT(control);
-    return control;
-}
-
-QComboBox *makeFontBox(const ControlLayout &control, QWidget *parent)
-{
-    auto *box = new QComboBox(parent);
-    box->setEditable(true);
-    // Typed text is a font name of its own: it is neither completed from
-    // the list nor added to it.
-    box->setCompleter(nullptr);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    for (QStringView font : FontList)
-        box->addItem(font.toString());
-    box->setCurrentIndex(-1);
-    box->setEditText(control.caption.toString());
-    // The edit box inside takes the typing: it bears the box's name too,
-    // rather than none.
-    box->lineEdit()->setAccessibleName(control.accessibleName.toString());
-    keepWholeTexts(box->lineEdit());
-    return box;
-}
-
-// Makes one control of the window's table, for the page of language, inside
-// parent at geometry.
-QWidget *makeControl(const ControlLayout &control, Language language, QWidget *parent,
-                     const QRect &geometry)
-{
-    const QString caption = control.caption.toString();
-    QWidget *made = nullptr;
-    switch (control.kind) {
-    case ControlKind::Frame:
-        made = new QGroupBox(caption, parent);
-        break;
-    case ControlKind::Label:
-        made = new QLabel(caption, parent);
-        break;
-    case ControlKind::TextBox: {
-        auto *box = new QLineEdit(caption, parent);
-        keepWholeTexts(box);
-        made = box;
-        break;
-    }
-    case ControlKind::ColourBox:
-        made = new QLineEdit(caption, parent);
-        break;
-    case ControlKind::Button:
-        made = new QPushButton(caption, parent);
-        break;
-    case ControlKind::FlagButton:
-        made = new FlagButton(caption, parent);
-        break;
-    case ControlKind::WrapButton:
-        made = new WrapButton(caption, parent);
-        break;
-    case ControlKind::ComboBox:
-        made = makeFontBox(control, parent);
-        break;
-    case ControlKind::TabControl:
-        made = new TabControl(TabRows, twipsRect(parent, 0, 0, 0, TabRowHeight).height(), parent);
-        break;
-    case ControlKind::RichTextBox: {
-        const int index = arrayIndex(control.index, language);
-        if (index < int(LanguageCount))
-            made = new EditingBox(index, parent);
-        else
-            made = new PreviewBox(index, parent);
-        break;
-    }
-    }
-    made->setObjectName(objectNameOf(control, language));
-    made->setGeometry(geometry);
-    if (const QStringView toolTip = control.toolTip[language]; !toolTip.isEmpty())
-        made->setToolTip(toolTip.toString());
-    if (!control.accessibleName.isEmpty())
-        made->setAccessibleName(accessibleNameOf(control, language));
-    if (control.state == InitialState::Disabled)
-        made->setEnabled(false);
-    return made;
-}
-
-// Makes, in the table's order, each control for which parentOf gives a
-// container, for the page of language and at the place that placeOf turns
-// into pixels inside it. Then each label names its buddy, and the controls
-// that lie on top are lifted above the others.
-template <typename ParentOf, typename PlaceOf>
-void makeControls(Language language, const ParentOf &parentOf, const PlaceOf &placeOf)
-{
-    for (const ControlLayout &control : WindowControls) {
-        if (QWidget *parent = parentOf(control.container))
-            makeControl(control, language, parent, placeOf(parent, control.place));
-    }
-    for (const ControlLayout &control : WindowControls) {
-        const QWidget *parent = parentOf(control.container);
-        if (!parent)
-            continue;
-        if (!control.buddy.isEmpty()) {
-            madeControl<QLabel>(parent, objectNameOf(control, language))
-                ->setBuddy(madeControl<QWidget>(parent, buddyNameOf(control, language)));
-        }
-        if (control.stacking == Stacking::OnTop)
-            madeControl<QWidget>(parent, objectNameOf(control, language))->raise();
-    }
-}
 
 // Where the window looks for dictionaries, and where the writer's personal
 // word lists are kept: the user's data folder.
@@ -189,6 +72,22 @@ std::shared_ptr<SpellingDictionaries> sharedDictionaries()
         shared->sources().personalFolder != wanted.personalFolder)
         shared = std::make_shared<SpellingDictionaries>(wanted);
     return shared;
+}
+
+// The font list that loading matches a file's font against.
+QStringList fontList()
+{
+    QStringList fonts;
+    for (QStringView font : FontList)
+        fonts.append(font.toString());
+    return fonts;
+}
+
+// Whether a load gave at least one language whole.
+bool loadedAnyLanguage(const LoadResult &result)
+{
+    return std::any_of(result.sections.cbegin(), result.sections.cend(),
+                       [](const SectionResult &section) { return section.complete(); });
 }
 
 // A context menu lists at most this many suggestions.
@@ -217,19 +116,30 @@ frmMain::frmMain(WindowServices *services, QWidget *parent) : QWidget(parent), m
 
     createControls();
     setFocusOrder();
+    // The entry starts as the controls do: empty but for the font box's text.
+    SchemaDocument initial;
+    initial.fontName = cboFont->currentText();
+    m_entry = new SchemaEntry(initial, this);
+    m_entry->setObjectName(u"entry"_s);
     connectHandlers();
     new SchemaDrop(this, [this](const QString &path) { openSchemaFile(path); });
 
     txtLoc->setFocus();
-    markUnchanged();
 
-    m_recovery = new RecoveryKeeper([this] { return currentDocument(); }, recoveryFolder(), this);
+    m_recovery = new RecoveryKeeper(
+        [this] {
+            // The copy names the schema, as the file's own name line does; the
+            // name box may hold the name with its extension.
+            RecoveryCopy copy{m_entry->document(), {}, m_entry->file()};
+            copy.document.schemaName = schemaNameOf(copy.document.schemaName);
+            return copy;
+        },
+        recoveryFolder(), this);
     m_recovery->setObjectName(u"recoveryKeeper"_s);
     // The folder and name are no work to lose, but a recovery copy holds
     // them as they stand.
-    const auto noteLocation = [this] { m_recovery->setModified(isWindowModified()); };
-    connect(txtLoc, &QLineEdit::textChanged, this, noteLocation);
-    connect(txtName, &QLineEdit::textChanged, this, noteLocation);
+    connect(m_entry, &SchemaEntry::stateChanged, m_recovery,
+            [this] { m_recovery->setModified(m_entry->isModified()); });
     // A copy that cannot be written is told once, and the tabs say so while
     // it lasts.
     connect(m_recovery, &RecoveryKeeper::failureBegan, this, [this](const QString &reason) {
@@ -267,7 +177,13 @@ QRect frmMain::placeOnPage(QWidget *page, int left, int top, int width, int heig
 FindDialog *frmMain::findDialog()
 {
     if (!m_find) {
-        m_find = new FindDialog(tabMain, m_editingBoxes, txtTitle, this);
+        std::array<EditingBox *, LanguageCount> editingBoxes{};
+        std::array<QLineEdit *, LanguageCount> titles{};
+        for (const LanguageInfo &info : Languages) {
+            editingBoxes[std::size_t(indexOf(info.language))] = page(info.language).editingBox();
+            titles[std::size_t(indexOf(info.language))] = page(info.language).txtTitle();
+        }
+        m_find = new FindDialog(tabMain, *m_entry, editingBoxes, titles, this);
     }
     return m_find;
 }
@@ -299,61 +215,40 @@ void frmMain::createControls()
     cmdLoad = madeControl<QPushButton>(this, u"cmdLoad"_s);
     tabMain = madeControl<TabControl>(this, u"tabMain"_s);
 
+    // The four editing pages come first, then the four preview pages.
+    std::array<QWidget *, LanguageCount> editingPages{};
     for (const LanguageInfo &info : Languages)
-        createPage(info.language);
+        editingPages[std::size_t(indexOf(info.language))] = tabMain->addPage(info.name.toString());
+    std::array<QWidget *, LanguageCount> previewPages{};
+    for (const LanguageInfo &info : Languages)
+        previewPages[std::size_t(indexOf(info.language))] =
+            tabMain->addPage(previewCaption(info.language).toString());
+    const auto placeOf = [this](QWidget *page, const TwipsPlace &twips) {
+        return placeOnPage(page, twips.left, twips.top, twips.width, twips.height);
+    };
     for (const LanguageInfo &info : Languages) {
-        QWidget *page = tabMain->addPage(info.previewCaption.toString());
-        makeControls(
-            info.language,
-            [page](Container container) {
-                return container == Container::PreviewPage ? page : nullptr;
-            },
-            [this](QWidget *parent, const TwipsPlace &twips) {
-                return placeOnPage(parent, twips.left, twips.top, twips.width, twips.height);
-            });
-        const int index = previewBoxIndex(info.language);
-        m_previewBoxes[std::size_t(indexOf(info.language))] =
-            madeControl<PreviewBox>(page, objectNameAt(u"rtbText", index));
-        rtbText[std::size_t(index)] = m_previewBoxes[std::size_t(indexOf(info.language))];
+        const auto at = std::size_t(indexOf(info.language));
+        m_pages[at] =
+            new LanguagePage(info.language, editingPages[at], previewPages[at], placeOf, this);
     }
     tabMain->setCurrentIndex(indexOf(Language::English));
 }
 
-void frmMain::createPage(Language language)
+LanguagePage &frmMain::page(int Index) const
 {
-    const int i = indexOf(language);
-    const auto at = std::size_t(i);
-    QWidget *page = tabMain->addPage(languageInfo(language).name.toString());
-    makeControls(
-        language,
-        [page](Container container) {
-            return container == Container::LanguagePage ? page : nullptr;
-        },
-        [this](QWidget *parent, const TwipsPlace &twips) {
-            return placeOnPage(parent, twips.left, twips.top, twips.width, twips.height);
-        });
+    return *m_pages[std::size_t(Index)];
+}
 
-    cmdLeftJus[at] = madeControl<QPushButton>(page, objectNameAt(u"cmdLeftJus", i));
-    cmdRightJus[at] = madeControl<QPushButton>(page, objectNameAt(u"cmdRightJus", i));
-    cmdCent[at] = madeControl<QPushButton>(page, objectNameAt(u"cmdCent", i));
-    cmdColor[at] = madeControl<QPushButton>(page, objectNameAt(u"cmdColor", i));
-    for (int component = 0; component < 3; ++component) {
-        const int k = colourBoxIndex(language, ColourComponent(component));
-        Label5[std::size_t(k)] = madeControl<QLabel>(page, objectNameAt(u"Label5", k));
-        txtColor[std::size_t(k)] = madeControl<QLineEdit>(page, objectNameAt(u"txtColor", k));
-        txtColor[std::size_t(k)]->installEventFilter(this);
-    }
-    cmdOK[at] = madeControl<QPushButton>(page, objectNameAt(u"cmdOK", i));
-    cmdCopy[at] = madeControl<QPushButton>(page, objectNameAt(u"cmdCopy", i));
-    Label3[at] = madeControl<QLabel>(page, objectNameAt(u"Label3", i));
-    txtTitle[at] = madeControl<QLineEdit>(page, objectNameAt(u"txtTitle", i));
+RichTextBox *frmMain::rtbText(int index) const
+{
+    if (isPreviewBox(index))
+        return page(index - PreviewBoxOffset).previewBox();
+    return page(index).editingBox();
+}
 
-    const int index = editingBoxIndex(language);
-    auto *box = madeControl<EditingBox>(page, objectNameAt(u"rtbText", index));
-    rtbText[std::size_t(index)] = box;
-    m_editingBoxes[at] = box;
-    m_highlighters[at] = new MarkupHighlighter(box->document());
-    box->viewport()->installEventFilter(this);
+QLineEdit *frmMain::txtTitle(int Index) const
+{
+    return page(Index).txtTitle();
 }
 
 void frmMain::setFocusOrder()
@@ -416,21 +311,26 @@ void frmMain::connectHandlers()
     problems->setContext(Qt::WindowShortcut);
     connect(problems, &QShortcut::activated, this, &frmMain::showProblems);
 
-    for (int i = 0; i < int(LanguageCount); ++i) {
-        const auto at = std::size_t(i);
-        connect(cmdLeftJus[at], &QPushButton::clicked, this, [this, i] { cmdLeftJus_Click(i); });
-        connect(cmdCent[at], &QPushButton::clicked, this, [this, i] { cmdCent_Click(i); });
-        connect(cmdRightJus[at], &QPushButton::clicked, this, [this, i] { cmdRightJus_Click(i); });
-        connect(cmdColor[at], &QPushButton::clicked, this, [this, i] { cmdColor_Click(i); });
-        connect(cmdOK[at], &QPushButton::clicked, this, [this, i] { cmdOK_Click(i); });
-        connect(cmdCopy[at], &QPushButton::clicked, this, [this, i] { cmdCopy_Click(i); });
-        connect(txtTitle[at], &QLineEdit::textChanged, this, [this, i] {
-            noteTitle(i);
-            updateModified();
-        });
-        connect(txtTitle[at], &QLineEdit::textChanged, m_entryMarks, qOverload<>(&QTimer::start));
+    std::array<EditingBox *, LanguageCount> editingBoxes{};
+    std::array<PreviewBox *, LanguageCount> previewBoxes{};
+    for (LanguagePage *page : m_pages) {
+        const int i = indexOf(page->language());
+        connect(page->cmdLeftJus(), &QPushButton::clicked, this,
+                [this, i] { cmdLeftJus_Click(i); });
+        connect(page->cmdCent(), &QPushButton::clicked, this, [this, i] { cmdCent_Click(i); });
+        connect(page->cmdRightJus(), &QPushButton::clicked, this,
+                [this, i] { cmdRightJus_Click(i); });
+        connect(page->cmdColor(), &QPushButton::clicked, this, [this, i] { cmdColor_Click(i); });
+        connect(page->cmdOK(), &QPushButton::clicked, this, [this, i] { cmdOK_Click(i); });
+        connect(page->cmdCopy(), &QPushButton::clicked, this, [this, i] { cmdCopy_Click(i); });
+        connect(page->txtTitle(), &QLineEdit::textChanged, m_entry,
+                [this, language = page->language()](const QString &title) {
+                    m_entry->setTitle(language, title);
+                });
+        editingBoxes[std::size_t(i)] = page->editingBox();
+        previewBoxes[std::size_t(i)] = page->previewBox();
     }
-    m_previews = new PreviewFollower(m_editingBoxes, m_previewBoxes, this);
+    m_previews = new PreviewFollower(editingBoxes, previewBoxes, this);
     // The descriptions, like the checks, are told anew once typing pauses:
     // each reads every line of its box. Assistive technology that asks for
     // one before then gets it current.
@@ -438,11 +338,9 @@ void frmMain::connectHandlers()
     m_descriptions->setSingleShot(true);
     m_descriptions->setInterval(EntryChecksPause);
     connect(m_descriptions, &QTimer::timeout, this, [this] {
-        for (int i = 0; i < int(LanguageCount); ++i)
-            describeFaults(i);
+        for (LanguagePage *page : m_pages)
+            page->describeFaults();
     });
-    for (EditingBox *box : m_editingBoxes)
-        box->installEventFilter(this);
     const auto connectBox = [this](auto *box) {
         using Box = std::remove_pointer_t<decltype(box)>;
         // The handler must change the code before the box looks at it again.
@@ -454,14 +352,76 @@ void frmMain::connectHandlers()
         // Typing a tab into marked-up text has no use; Tab walks the controls.
         box->setTabChangesFocus(true);
     };
-    for (EditingBox *box : m_editingBoxes)
-        connectBox(box);
-    for (PreviewBox *box : m_previewBoxes)
-        connectBox(box);
-    connect(cboFont, &QComboBox::currentTextChanged, this, [this] {
-        noteFont();
-        updateModified();
-    });
+    for (LanguagePage *page : m_pages) {
+        connectBox(page->editingBox());
+        connectBox(page->previewBox());
+    }
+    connect(cboFont, &QComboBox::currentTextChanged, m_entry, &SchemaEntry::setFontName);
+    connect(txtLoc, &QLineEdit::textChanged, m_entry, &SchemaEntry::setFolder);
+    connect(txtName, &QLineEdit::textChanged, m_entry, &SchemaEntry::setSchemaName);
+    // The controls first show a change, then the views follow it.
+    connect(m_entry, &SchemaEntry::changed, this, &frmMain::showField);
+    connect(m_entry, &SchemaEntry::changed, this, &frmMain::entryChanged);
+    connect(m_entry, &SchemaEntry::modifiedChanged, this, &QWidget::setWindowModified);
+}
+
+void frmMain::showField(EntryField field, Language language)
+{
+    const SchemaDocument &document = m_entry->document();
+    switch (field) {
+    case EntryField::Folder:
+        if (txtLoc->text() != document.folder)
+            txtLoc->setText(document.folder);
+        break;
+    case EntryField::SchemaName:
+        if (txtName->text() != document.schemaName)
+            txtName->setText(document.schemaName);
+        break;
+    case EntryField::Font: {
+        if (cboFont->currentText() == document.fontName)
+            break;
+        // A font of the list is selected there; any other stands in the box
+        // as the entry spells it.
+        const int listed = int(std::find(FontList.cbegin(), FontList.cend(), document.fontName) -
+                               FontList.cbegin());
+        if (listed < int(FontList.size())) {
+            cboFont->setCurrentIndex(listed);
+            break;
+        }
+        if (cboFont->currentIndex() >= 0) {
+            // Leaving the list empties the box for a moment: no font of
+            // the entry's.
+            const QSignalBlocker quiet(cboFont);
+            cboFont->setCurrentIndex(-1);
+        }
+        cboFont->setEditText(document.fontName);
+        break;
+    }
+    case EntryField::Title: {
+        QLineEdit *title = page(language).txtTitle();
+        if (title->text() != document.entry(language).title)
+            title->setText(document.entry(language).title);
+        break;
+    }
+    case EntryField::Body: {
+        // The box gives back what it holds, which the entry then takes: a
+        // line feed is a paragraph break there.
+        RichTextBox *box = page(language).editingBox();
+        if (box->Text() != document.entry(language).body)
+            box->setText(document.entry(language).body);
+        break;
+    }
+    }
+}
+
+void frmMain::entryChanged(EntryField field, Language language)
+{
+    if (field == EntryField::Body) {
+        m_previews->changed(language);
+        describeFaultsLater(indexOf(language));
+    }
+    if (field == EntryField::Body || field == EntryField::Title)
+        m_entryMarks->start();
 }
 
 bool frmMain::cmdSave_Click()
@@ -485,28 +445,28 @@ bool frmMain::Save(const QString &SchemaName, const QString &filename)
         return false;
     }
     const QString path = schemaFilePath(filename, SchemaName);
-    if (!mayReplace(path, SchemaName))
+    if (!mayReplace(path, filename, SchemaName))
         return false;
-    const SaveResult result = saveSchema(document, QDateTime::currentDateTime());
+    const SaveResult result = saveStorableSchema(document, QDateTime::currentDateTime());
     if (!result.saved) {
         m_services->showMessage(this, MessageTitle.toString(), result.message, result.detail);
         return false;
     }
-    m_currentFile = QFileInfo(path).canonicalFilePath();
-    markUnchanged();
+    m_entry->markSaved(path);
     return true;
 }
 
-bool frmMain::mayReplace(const QString &path, const QString &SchemaName)
+bool frmMain::mayReplace(const QString &path, const QString &folder, const QString &SchemaName)
 {
-    // The file this window last loaded whole or saved is its own; any other
-    // existing file is another schema, replaced only when the writer says so.
+    // The file the entry belongs to is its own; any other existing file is
+    // another schema, replaced only when the writer says so.
     const QFileInfo target(path);
     if (!target.exists() || target.isDir())
         return true;
-    if (!m_currentFile.isEmpty() && target.canonicalFilePath() == m_currentFile)
+    const StoredFile &own = m_entry->file();
+    if (!own.isNone() && target.canonicalFilePath() == own.path)
         return true;
-    return m_services->askReplace(this, SchemaName);
+    return m_services->askReplace(this, folder, SchemaName);
 }
 
 void frmMain::cmdLoad_Click()
@@ -523,44 +483,18 @@ void frmMain::cmdLoad_Click()
 
 void frmMain::Load(const QString &SchemaName, const QString &filename)
 {
-    QStringList fontList;
-    for (int item = 0; item < cboFont->count(); ++item)
-        fontList.append(cboFont->itemText(item));
     const QString path = schemaFilePath(filename, SchemaName);
-    const LoadResult result = loadSchemaFile(path, fontList);
-    applyLoad(result, *this);
-    if (result.failed) {
+    applyLoad(loadSchemaFile(path, fontList()), path);
+}
+
+void frmMain::applyLoad(const LoadResult &result, const QString &path)
+{
+    // A loaded document starts afresh: undo cannot bring back what it replaced.
+    if (m_entry->applyLoad(result, fontList(), path) == SchemaEntry::LoadOutcome::Loaded)
+        startHistories();
+    if (result.failed)
         m_services->showMessage(this, MessageTitle.toString(), LoadFailedMessage.toString(),
                                 result.detail);
-        return;
-    }
-    m_currentFile = QFileInfo(path).canonicalFilePath();
-    // A loaded document starts afresh: undo cannot bring back what it replaced.
-    for (EditingBox *box : m_editingBoxes)
-        box->startHistory();
-    markUnchanged();
-}
-
-void frmMain::selectFont(qsizetype index)
-{
-    cboFont->setCurrentIndex(int(index));
-}
-
-void frmMain::setFontName(const QString &name)
-{
-    // A font the list lacks stands in the box as the file spells it.
-    cboFont->setCurrentIndex(-1);
-    cboFont->setEditText(name);
-}
-
-void frmMain::setTitle(Language language, const QString &title)
-{
-    txtTitle[std::size_t(indexOf(language))]->setText(title);
-}
-
-void frmMain::setBody(Language language, const QString &body)
-{
-    rtbText[std::size_t(editingBoxIndex(language))]->setText(body);
 }
 
 // The folder and name of a schema file, as the chooser splits a path: the
@@ -579,12 +513,24 @@ void frmMain::openSchemaFile(const QString &path)
     const auto [folder, name] = splitSchemaPath(FileName);
     if (hasUnsavedWork() && !m_services->askDiscardAndLoad(this, name))
         return;
-    txtLoc->setText(folder);
-    txtName->setText(nameBoxTextOf(name));
     // A schema that does not exist yet is a new entry of that name.
-    if (!QFileInfo::exists(FileName) && !QFileInfo(FileName).isSymLink())
+    if (!QFileInfo::exists(FileName) && !QFileInfo(FileName).isSymLink()) {
+        m_entry->setFolder(folder);
+        m_entry->setSchemaName(nameBoxTextOf(name));
         return;
-    Load(name, folder);
+    }
+    // A file that gives no language leaves the entry where it was, under its
+    // own folder and name; one that gives some is the entry's from now on.
+    const QString filePath = schemaFilePath(folder, name);
+    const LoadResult result = loadSchemaFile(filePath, fontList());
+    if (!loadedAnyLanguage(result)) {
+        m_services->showMessage(this, MessageTitle.toString(), LoadFailedMessage.toString(),
+                                result.detail);
+        return;
+    }
+    m_entry->setFolder(folder);
+    m_entry->setSchemaName(nameBoxTextOf(name));
+    applyLoad(result, filePath);
 }
 
 void frmMain::cmdLoc_Click()
@@ -595,8 +541,8 @@ void frmMain::cmdLoc_Click()
     // The last four characters are the extension, whatever they are; a
     // name too short to have one is taken whole.
     const auto [folder, name] = splitSchemaPath(FileName);
-    txtLoc->setText(folder);
-    txtName->setText(nameBoxTextOf(name));
+    m_entry->setFolder(folder);
+    m_entry->setSchemaName(nameBoxTextOf(name));
 }
 
 void frmMain::cmdLeftJus_Click(int Index)
@@ -616,10 +562,10 @@ void frmMain::cmdRightJus_Click(int Index)
 
 void frmMain::justify(Justification justification, int Index)
 {
-    RichTextBox *box = rtbText[std::size_t(Index)];
-    const auto edit =
-        justifyClick(justification, m_flags[std::size_t(Index)], box->Text(), box->SelStart());
-    showFlags(Index);
+    LanguagePage &language = page(Index);
+    const RichTextBox *box = language.editingBox();
+    const auto edit = justifyClick(justification, language.flags(), box->Text(), box->SelStart());
+    language.showFlags();
     if (edit)
         applyEdit(Index, *edit);
 }
@@ -627,48 +573,27 @@ void frmMain::justify(Justification justification, int Index)
 void frmMain::zoomPage(int steps)
 {
     // The page in front is a language's editing or preview page: both of
-    // its boxes zoom together. 0 goes back to the window's own size.
-    constexpr int Smallest = -4;
-    constexpr int Largest = 24;
-    const auto language = std::size_t(tabMain->currentIndex() % PreviewBoxOffset);
-    int &zoom = m_zoom[language];
-    const int wanted = steps == 0 ? 0 : std::clamp(zoom + steps, Smallest, Largest);
-    if (wanted == zoom)
-        return;
-    zoom = wanted;
-    for (RichTextBox *box : {rtbText[language], rtbText[language + PreviewBoxOffset]}) {
-        QFont zoomed = font();
-        zoomed.setPointSizeF(font().pointSizeF() + zoom);
-        box->widget()->setFont(zoomed);
-    }
-}
-
-void frmMain::showFlags(int Index)
-{
-    const auto at = std::size_t(Index);
-    const LanguageFlags &flags = m_flags[at];
-    cmdLeftJus[at]->setChecked(flags.leftJusOn);
-    cmdCent[at]->setChecked(flags.centOn);
-    cmdRightJus[at]->setChecked(flags.rightJusOn);
-    cmdColor[at]->setChecked(flags.colorOn);
+    // its boxes zoom together.
+    page(tabMain->currentIndex() % PreviewBoxOffset).zoom(steps, font());
 }
 
 void frmMain::cmdColor_Click(int Index)
 {
-    RichTextBox *box = rtbText[std::size_t(Index)];
-    const ColourClick click =
-        colourClick(m_flags[std::size_t(Index)], box->Text(), box->SelStart());
-    showFlags(Index);
+    LanguagePage &language = page(Index);
+    const RichTextBox *box = language.editingBox();
+    const ColourClick click = colourClick(language.flags(), box->Text(), box->SelStart());
+    language.showFlags();
     if (click.unlockBoxes)
-        setColourEntryEnabled(Index, true);
+        language.setColourEntryEnabled(true);
     if (click.insert)
         applyEdit(Index, *click.insert);
 }
 
 void frmMain::cmdOK_Click(int Index)
 {
-    const std::array<QLineEdit *, 3> colour = colourBoxes(languageAt(Index));
-    RichTextBox *box = rtbText[std::size_t(Index)];
+    LanguagePage &language = page(Index);
+    const std::array<QLineEdit *, 3> &colour = language.colourBoxes();
+    const RichTextBox *box = language.editingBox();
     const auto edit = colourOkClick(colour[0]->text(), colour[1]->text(), colour[2]->text(),
                                     box->Text(), box->SelStart());
     if (!edit) {
@@ -678,27 +603,12 @@ void frmMain::cmdOK_Click(int Index)
     applyEdit(Index, *edit);
     for (QLineEdit *colourBox : colour)
         colourBox->setText(ColourBoxReset.toString());
-    setColourEntryEnabled(Index, false);
-}
-
-void frmMain::setColourEntryEnabled(int Index, bool enabled)
-{
-    for (QLineEdit *colourBox : colourBoxes(languageAt(Index)))
-        colourBox->setEnabled(enabled);
-    cmdOK[std::size_t(Index)]->setEnabled(enabled);
-}
-
-std::array<QLineEdit *, 3> frmMain::colourBoxes(Language language) const
-{
-    const auto box = [&](ColourComponent component) {
-        return txtColor[std::size_t(colourBoxIndex(language, component))];
-    };
-    return {box(ColourComponent::Red), box(ColourComponent::Green), box(ColourComponent::Blue)};
+    language.setColourEntryEnabled(false);
 }
 
 void frmMain::applyEdit(int Index, const MarkupEdit &edit)
 {
-    RichTextBox *box = rtbText[std::size_t(Index)];
+    RichTextBox *box = rtbText(Index);
     box->applyEdit(edit);
     box->SetFocus();
     box->setSelStart(edit.caret);
@@ -706,11 +616,10 @@ void frmMain::applyEdit(int Index, const MarkupEdit &edit)
 
 void frmMain::cmdCopy_Click(int Index)
 {
-    const RichTextBox *source = rtbText[std::size_t(Index)];
+    const RichTextBox *source = rtbText(Index);
     std::array<QString, LanguageCount> bodies;
     for (const LanguageInfo &info : Languages)
-        bodies[std::size_t(indexOf(info.language))] =
-            rtbText[std::size_t(editingBoxIndex(info.language))]->Text();
+        bodies[std::size_t(indexOf(info.language))] = page(info.language).editingBox()->Text();
     const QList<Language> losing = copyLosses(languageAt(Index), bodies);
     QStringList losingNames;
     for (Language language : losing)
@@ -719,7 +628,7 @@ void frmMain::cmdCopy_Click(int Index)
         !m_services->askCopy(this, copyQuestion(tabMain->tabText(Index), losingNames)))
         return;
     for (Language target : copyTargets(languageAt(Index))) {
-        RichTextBox *box = rtbText[std::size_t(editingBoxIndex(target))];
+        EditingBox *box = page(target).editingBox();
         box->applyEdit(copyEdit(box->Text(), source->Text(), box->SelStart()));
     }
 }
@@ -728,7 +637,7 @@ void frmMain::rtbText_KeyPress(int Index, int &code)
 {
     if (code != EnterKeyCode)
         return;
-    RichTextBox *box = rtbText[std::size_t(Index)];
+    RichTextBox *box = rtbText(Index);
     box->applyEdit(enterKey(box->Text(), box->SelStart()));
     code = 0;
 }
@@ -737,16 +646,12 @@ void frmMain::rtbText_Change(int Index)
 {
     if (isPreviewBox(Index))
         return;
-    noteBody(Index);
-    updateModified();
-    m_previews->changed(languageAt(Index));
-    describeFaultsLater(Index);
-    m_entryMarks->start();
+    m_entry->setBody(languageAt(Index), rtbText(Index)->Text());
 }
 
 void frmMain::describeFaultsLater(int Index)
 {
-    m_descriptionPending[std::size_t(Index)] = true;
+    page(Index).setDescriptionPending();
     m_descriptions->start();
 }
 
@@ -754,7 +659,7 @@ void frmMain::rtbText_ContextMenu(int Index, QMenu *menu, int position)
 {
     if (isPreviewBox(Index))
         return;
-    const MarkupHighlighter &highlighter = *m_highlighters[std::size_t(Index)];
+    const MarkupHighlighter &highlighter = *page(Index).highlighter();
     const std::optional<MarkupHighlighter::Word> word = highlighter.misspeltWordAt(position);
     const std::shared_ptr<const LanguageDictionary> dictionary = highlighter.dictionary();
     if (!word || !dictionary)
@@ -793,7 +698,7 @@ void frmMain::rtbText_ContextMenu(int Index, QMenu *menu, int position)
 
 void frmMain::replaceWord(int Index, int position, const QString &word, const QString &suggestion)
 {
-    RichTextBox *box = rtbText[std::size_t(Index)];
+    RichTextBox *box = rtbText(Index);
     QTextCursor cursor(box->document());
     cursor.setPosition(position);
     cursor.setPosition(position + int(word.size()), QTextCursor::KeepAnchor);
@@ -809,7 +714,7 @@ void frmMain::replaceWord(int Index, int position, const QString &word, const QS
 
 void frmMain::addToDictionary(int Index, const QString &word)
 {
-    MarkupHighlighter &highlighter = *m_highlighters[std::size_t(Index)];
+    MarkupHighlighter &highlighter = *page(Index).highlighter();
     const std::shared_ptr<const LanguageDictionary> dictionary = highlighter.dictionary();
     if (!dictionary)
         return;
@@ -819,10 +724,10 @@ void frmMain::addToDictionary(int Index, const QString &word)
         return;
     }
     // Every editing box of the language spells with this dictionary.
-    for (int i = 0; i < int(LanguageCount); ++i) {
-        if (m_highlighters[std::size_t(i)]->dictionary() == dictionary) {
-            m_highlighters[std::size_t(i)]->recheckSpelling();
-            describeFaultsLater(i);
+    for (LanguagePage *page : m_pages) {
+        if (page->highlighter()->dictionary() == dictionary) {
+            page->highlighter()->recheckSpelling();
+            describeFaultsLater(indexOf(page->language()));
         }
     }
     m_entryMarks->start();
@@ -856,15 +761,14 @@ void frmMain::loadDictionaries()
 
 void frmMain::useDictionary(Language language, std::shared_ptr<const LanguageDictionary> dictionary)
 {
-    const int index = editingBoxIndex(language);
-    EditingBox *box = m_editingBoxes[std::size_t(index)];
+    EditingBox *box = page(language).editingBox();
     ++m_dictionariesArrived;
     if (dictionary && !dictionary->isAvailable())
         box->setToolTip(box->toolTip() + u'\n' + dictionary->note());
     if (dictionary && !dictionary->personalListNote().isEmpty())
         box->setToolTip(box->toolTip() + u'\n' + dictionary->personalListNote());
-    m_highlighters[std::size_t(index)]->setDictionary(std::move(dictionary));
-    describeFaultsLater(index);
+    page(language).highlighter()->setDictionary(std::move(dictionary));
+    describeFaultsLater(indexOf(language));
     if (allDictionariesArrived())
         m_entryMarks->start();
 }
@@ -910,146 +814,15 @@ void frmMain::goToFinding(const Finding &finding)
     tabMain->setCurrentIndex(index);
     activateWindow();
     if (finding.field == FindingField::Title) {
-        QLineEdit *title = txtTitle[std::size_t(index)];
+        QLineEdit *title = txtTitle(index);
         title->setFocus(Qt::OtherFocusReason);
         title->setSelection(int(finding.offset), int(finding.length));
         return;
     }
-    EditingBox *box = m_editingBoxes[std::size_t(editingBoxIndex(finding.language))];
+    EditingBox *box = page(finding.language).editingBox();
     box->setFocus(Qt::OtherFocusReason);
     box->setSelStart(finding.offset);
     box->setSelLength(finding.length);
-}
-
-SchemaDocument frmMain::currentDocument() const
-{
-    SchemaDocument document;
-    document.schemaName = schemaNameOf(txtName->text());
-    document.folder = txtLoc->text();
-    document.fontName = cboFont->currentText();
-    for (const LanguageInfo &info : Languages) {
-        LanguageEntry &entry = document.entry(info.language);
-        entry.title = txtTitle[std::size_t(indexOf(info.language))]->text();
-        entry.body = rtbText[std::size_t(editingBoxIndex(info.language))]->Text();
-    }
-    return document;
-}
-
-bool frmMain::hasUnsavedWork() const
-{
-    // The folder and name only say where the schema goes: typing or choosing
-    // them is no work to lose.
-    // Restored work is unsaved until it is saved, even where it matches how
-    // the window started.
-    const auto differs = [](const std::array<bool, LanguageCount> &flags) {
-        return std::find(flags.cbegin(), flags.cend(), true) != flags.cend();
-    };
-    return m_restored || m_fontDiffers || differs(m_bodyDiffers) || differs(m_titleDiffers);
-}
-
-void frmMain::noteBody(int Index)
-{
-    const RichTextBox *box = rtbText[std::size_t(Index)];
-    const QString &stored = m_lastStored.entries[std::size_t(Index)].body;
-    // Most changes differ in length, and need no comparison of characters.
-    const QString text = box->Text();
-    m_bodyDiffers[std::size_t(Index)] = text.size() != stored.size() || text != stored;
-}
-
-void frmMain::noteTitle(int Index)
-{
-    m_titleDiffers[std::size_t(Index)] =
-        txtTitle[std::size_t(Index)]->text() != m_lastStored.entries[std::size_t(Index)].title;
-}
-
-void frmMain::noteFont()
-{
-    m_fontDiffers = cboFont->currentText() != m_lastStored.fontName;
-}
-
-void frmMain::markUnchanged()
-{
-    m_lastStored = currentDocument();
-    m_bodyDiffers.fill(false);
-    m_titleDiffers.fill(false);
-    m_fontDiffers = false;
-    m_restored = false;
-    setWindowModified(false);
-    if (m_recovery)
-        m_recovery->setModified(false);
-}
-
-void frmMain::updateModified()
-{
-    setWindowModified(hasUnsavedWork());
-    if (m_recovery)
-        m_recovery->setModified(isWindowModified());
-}
-
-void frmMain::describeFaults(int Index)
-{
-    const auto at = std::size_t(Index);
-    if (!m_descriptionPending[at])
-        return;
-    m_descriptionPending[at] = false;
-    // A screen reader tells of an editing box its tool tip and, under it,
-    // each marker that the box underlines as an error and why. Without any,
-    // the description is left empty and the tool tip stands for it.
-    EditingBox *box = m_editingBoxes[at];
-    const QStringList faults = m_highlighters[at]->faults();
-    const QString description =
-        faults.isEmpty() ? QString() : (QStringList{box->toolTip()} + faults).join(u'\n');
-    if (box->accessibleDescription() != description)
-        box->setAccessibleDescription(description);
-}
-
-bool frmMain::eventFilter(QObject *watched, QEvent *event)
-{
-    // A colour box that takes the focus has its text selected, so that
-    // typing replaces the "0" rather than adding to it. The Tab key selects
-    // it already; a click places the caret on release, so the selection
-    // follows the release of the click that brought the focus.
-    if (auto *colourBox = qobject_cast<QLineEdit *>(watched);
-        colourBox && std::find(txtColor.cbegin(), txtColor.cend(), colourBox) != txtColor.cend()) {
-        if (event->type() == QEvent::FocusIn &&
-            static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
-            m_selectOnRelease = colourBox;
-        } else if (event->type() == QEvent::MouseButtonRelease && m_selectOnRelease == colourBox) {
-            m_selectOnRelease = nullptr;
-            // A drag that selected part of the text keeps its selection.
-            if (!colourBox->hasSelectedText())
-                colourBox->selectAll();
-        } else if (event->type() == QEvent::FocusOut && m_selectOnRelease == colourBox) {
-            m_selectOnRelease = nullptr;
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-
-    // Assistive technology is about to read an editing box's description.
-    if (event->type() == descriptionWantedEvent()) {
-        const auto box = std::find(m_editingBoxes.cbegin(), m_editingBoxes.cend(), watched);
-        if (box != m_editingBoxes.cend())
-            describeFaults(int(box - m_editingBoxes.cbegin()));
-        return QWidget::eventFilter(watched, event);
-    }
-
-    // Over a faulty marker an editing box tells what is wrong with it
-    // rather than showing its own tool tip.
-    if (event->type() == QEvent::ToolTip) {
-        for (int i = 0; i < int(LanguageCount); ++i) {
-            EditingBox *box = m_editingBoxes[std::size_t(i)];
-            if (watched != box->viewport())
-                continue;
-            const auto *help = static_cast<QHelpEvent *>(event);
-            const int position = box->cursorForPosition(help->pos()).position();
-            const QString fault = m_highlighters[std::size_t(i)]->toolTipAt(position);
-            if (fault.isEmpty())
-                break;
-            QToolTip::showText(help->globalPos(), fault, box->viewport());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
@@ -1108,7 +881,9 @@ bool frmMain::offerRecovery()
             orphan.slot.remove();
             continue;
         }
-        restoreDocument(orphan.copy.document);
+        orphan.copy.document.schemaName = nameBoxTextOf(orphan.copy.document.schemaName);
+        m_entry->restore(orphan.copy);
+        startHistories();
         // The old copy goes only once this window's own holds the work.
         if (m_recovery->writeNow())
             orphan.slot.remove();
@@ -1117,22 +892,10 @@ bool frmMain::offerRecovery()
     return false;
 }
 
-void frmMain::restoreDocument(const SchemaDocument &document)
+void frmMain::startHistories()
 {
-    m_restored = true;
-    txtLoc->setText(document.folder);
-    txtName->setText(nameBoxTextOf(document.schemaName));
-    const int font = cboFont->findText(document.fontName);
-    cboFont->setCurrentIndex(font);
-    if (font < 0)
-        cboFont->setEditText(document.fontName);
-    for (const LanguageInfo &info : Languages) {
-        const LanguageEntry &entry = document.entry(info.language);
-        txtTitle[std::size_t(indexOf(info.language))]->setText(entry.title);
-        rtbText[std::size_t(editingBoxIndex(info.language))]->setText(entry.body);
-        m_editingBoxes[std::size_t(indexOf(info.language))]->startHistory();
-    }
-    updateModified();
+    for (LanguagePage *page : m_pages)
+        page->editingBox()->startHistory();
 }
 
 std::optional<QString> frmMain::keepForNextStart()

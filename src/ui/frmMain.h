@@ -1,14 +1,17 @@
 #pragma once
 
-// The program's only window. Its controls hold the whole schema: the folder
-// and name, the font, and per language the title, the marked-up body and its
-// in-game preview on a tab of its own. Each handler reads the controls,
-// runs the core's rules and writes the result back.
+// The program's only window. Its controls show the schema entry and write to
+// it: the folder and name, the font, and per language the title, the
+// marked-up body and its in-game preview on a tab of its own. Each handler
+// reads the controls, runs the core's rules and writes the result back; the
+// previews, the checks, the recovery copy and the descriptions follow the
+// entry.
 
+#include "document/SchemaEntry.h"
 #include "markup/Commands.h"
 #include "markup/Language.h"
-#include "schema/LoadTarget.h"
 #include "schema/SchemaDocument.h"
+#include "ui/WindowFacts.h"
 
 #include <QWidget>
 #include <array>
@@ -17,6 +20,8 @@
 #include <vector>
 
 class FindDialog;
+class LanguagePage;
+struct LoadResult;
 class ProblemsDialog;
 struct Finding;
 class QComboBox;
@@ -24,7 +29,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class LanguageDictionary;
-class MarkupHighlighter;
 class QMenu;
 class SpellingDictionaries;
 class PreviewFollower;
@@ -38,7 +42,7 @@ class RichTextBox;
 class TabControl;
 class WindowServices;
 
-class frmMain : public QWidget, private LoadTarget
+class frmMain : public QWidget
 {
     Q_OBJECT
 
@@ -76,11 +80,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // The first show begins loading the dictionaries.
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls();
-    void createPage(Language language);
     void setFocusOrder();
     void connectHandlers();
 
@@ -100,53 +102,47 @@ private:
     // Dictionary.
     void rtbText_ContextMenu(int Index, QMenu *menu, int position);
 
-    // What Load writes, through the same seam as a load into a document.
-    void selectFont(qsizetype index) override;
-    void setFontName(const QString &name) override;
-    void setTitle(Language language, const QString &title) override;
-    void setBody(Language language, const QString &body) override;
+    // Writes a field of the entry into the control that shows it, where the
+    // control shows something else.
+    void showField(EntryField field, Language language);
+    // The entry's field has changed: the views that follow it learn of it.
+    void entryChanged(EntryField field, Language language);
+    // Loads the file at path, read already into result, into the entry, and
+    // reports a failure.
+    void applyLoad(const LoadResult &result, const QString &path);
+    // Every editing box starts an undo history of its own text.
+    void startHistories();
+
+    // The controls of the language with index Index, 0 to 3.
+    LanguagePage &page(int Index) const;
+    LanguagePage &page(Language language) const { return page(indexOf(language)); }
+    // The box of the rtbText array at index: the editing box of the
+    // language with that index, or for index 4 to 7 the preview box of
+    // the language with index - 4.
+    RichTextBox *rtbText(int index) const;
+    QLineEdit *txtTitle(int Index) const;
 
     void justify(Justification justification, int Index);
     // Zooms the text of both boxes of the page in front by steps points; 0
     // gives them the window's size again. Nothing moves or resizes.
     void zoomPage(int steps);
-    // Presses each marker button of the language exactly while its flag is on.
-    void showFlags(int Index);
     void applyEdit(int Index, const MarkupEdit &edit);
-    void setColourEntryEnabled(int Index, bool enabled);
-    // The red, green and blue boxes of a language's page.
-    std::array<QLineEdit *, 3> colourBoxes(Language language) const;
 
-    // The schema as the controls show it now, under the name and folder of
-    // txtName and txtLoc.
-    SchemaDocument currentDocument() const;
-    // The window holds unsaved work while its font, a title or a body
-    // differs from how it stood at start or after the last successful save
-    // or complete load.
-    bool hasUnsavedWork() const;
-    // Notes whether the body of the editing box Index, the title of
-    // language Index or the font now differs from how it was last stored,
-    // comparing that text alone and its length first.
-    void noteBody(int Index);
-    void noteTitle(int Index);
-    void noteFont();
-    // Whether saving may go on to path: always for a new file or the one this
-    // window last loaded whole or saved; for another existing file only when
-    // the writer agrees to replace it.
-    bool mayReplace(const QString &path, const QString &SchemaName);
-    void markUnchanged();
-    void updateModified();
-    // Tells assistive technology of the faults in the editing box Index,
-    // when they may have changed since it last did.
-    void describeFaults(int Index);
+    // The schema as the controls show it now.
+    const SchemaDocument &currentDocument() const { return m_entry->document(); }
+    // The window holds unsaved work while its entry does.
+    bool hasUnsavedWork() const { return m_entry->isModified(); }
+    // Whether saving may go on to path: always for a new file or the one the
+    // entry belongs to; for another existing file only when the writer
+    // agrees to replace it.
+    bool mayReplace(const QString &path, const QString &folder, const QString &SchemaName);
     // The description of an editing box told anew once typing pauses, or
-    // sooner when assistive technology asks for it.
+    // sooner when assistive technology asks for it: the one place where the
+    // description catches up with the entry before it is read.
     void describeFaultsLater(int Index);
     // Names each recovery copy that could not be read, to keep aside or
     // delete.
     void offerUnreadableCopies(std::vector<UnreadableRecoveryCopy> &unreadable);
-    // Fills every control from a recovery copy's document.
-    void restoreDocument(const SchemaDocument &document);
 
     QRect place(int left, int top, int width, int height) const;
     QRect placeOnPage(QWidget *page, int left, int top, int width, int height) const;
@@ -189,45 +185,17 @@ private:
     QPushButton *cmdLoad = nullptr;
     TabControl *tabMain = nullptr;
 
-    std::array<QPushButton *, LanguageCount> cmdLeftJus{};
-    std::array<QPushButton *, LanguageCount> cmdRightJus{};
-    std::array<QPushButton *, LanguageCount> cmdCent{};
-    std::array<QPushButton *, LanguageCount> cmdColor{};
-    std::array<QLabel *, 3 * LanguageCount> Label5{};
-    std::array<QLineEdit *, 3 * LanguageCount> txtColor{};
-    std::array<QPushButton *, LanguageCount> cmdOK{};
-    std::array<QPushButton *, LanguageCount> cmdCopy{};
-    std::array<QLabel *, LanguageCount> Label3{};
-    std::array<QLineEdit *, LanguageCount> txtTitle{};
-    std::array<RichTextBox *, 2 * LanguageCount> rtbText{};
-    // The same boxes by kind: rtbText(i) and rtbText(i + 4) of language i.
-    std::array<EditingBox *, LanguageCount> m_editingBoxes{};
-    std::array<PreviewBox *, LanguageCount> m_previewBoxes{};
-
-    std::array<MarkupHighlighter *, LanguageCount> m_highlighters{};
-    std::array<LanguageFlags, LanguageCount> m_flags{};
-    // Points added to the text size of each language's two boxes.
-    std::array<int, LanguageCount> m_zoom{};
-    SchemaDocument m_lastStored;
-    // Which bodies and titles, and whether the font, differ from
-    // m_lastStored.
-    std::array<bool, LanguageCount> m_bodyDiffers{};
-    std::array<bool, LanguageCount> m_titleDiffers{};
-    bool m_fontDiffers = false;
+    // Children of the window, in Language order.
+    std::array<LanguagePage *, LanguageCount> m_pages{};
+    // The entry that the controls show; a child of the window.
+    SchemaEntry *m_entry = nullptr;
     // Refreshes the previews as they are shown or read; a child of the window.
     PreviewFollower *m_previews = nullptr;
-    // The editing boxes whose accessible description may be out of date,
-    // and what brings them up to date once per turn of the event loop.
-    std::array<bool, LanguageCount> m_descriptionPending{};
+    // What brings the editing boxes' descriptions up to date once typing
+    // pauses.
     QTimer *m_descriptions = nullptr;
-    // The canonical path of the file last loaded whole or saved; empty before.
-    QString m_currentFile;
-    // The colour box whose focusing click has not been released yet.
-    QLineEdit *m_selectOnRelease = nullptr;
     // Holds a recovery copy of the unsaved work; a child of the window.
     RecoveryKeeper *m_recovery = nullptr;
-    // The controls hold work restored from a recovery copy and not saved yet.
-    bool m_restored = false;
     // A child of the window; nothing until Ctrl+F or F3 first needs it.
     FindDialog *m_find = nullptr;
     // Runs updateEntryMarks once for all the changes of one turn of the

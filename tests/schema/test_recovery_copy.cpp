@@ -73,6 +73,7 @@ class TestRecoveryCopy : public QObject
 private slots:
     void roundTrip_data();
     void roundTrip();
+    void firstVersionStillReads();
     void refused_data();
     void refused();
     void refusedWhenCutAnywhere();
@@ -99,7 +100,7 @@ void TestRecoveryCopy::roundTrip_data()
 {
     QTest::addColumn<RecoveryCopy>("copy");
 
-    QTest::newRow("empty") << RecoveryCopy{{}, at(9, 0)};
+    QTest::newRow("empty") << RecoveryCopy{{}, at(9, 0), {}};
 
     RecoveryCopy every = copyNamed(u"intro"_s, at(10, 30));
     every.document.folder = u"C:\\Spiele\\Schemas\\"_s;
@@ -117,6 +118,10 @@ void TestRecoveryCopy::roundTrip_data()
     for (LanguageEntry &entry : large.document.entries)
         entry = {QString(500, u't'), QString(32767, u'é')};
     QTest::newRow("4 x 32767 characters") << large;
+
+    RecoveryCopy withFile = copyNamed(u"scene_01"_s, at(8, 15));
+    withFile.file = {u"/home/writer/schemas/scene_01.sch"_s, 1234, 1740816000123};
+    QTest::newRow("the file the work belongs to") << withFile;
 }
 
 void TestRecoveryCopy::roundTrip()
@@ -132,6 +137,28 @@ void TestRecoveryCopy::roundTrip()
         QCOMPARE(read->document.entries[i].title, copy.document.entries[i].title);
         QCOMPARE(read->document.entries[i].body, copy.document.entries[i].body);
     }
+    QCOMPARE(read->file.path, copy.file.path);
+    QCOMPARE(read->file.size, copy.file.size);
+    QCOMPARE(read->file.modifiedAt, copy.file.modifiedAt);
+}
+
+void TestRecoveryCopy::firstVersionStillReads()
+{
+    // A copy of the first version is this one without the file at its end:
+    // an empty path and two 64-bit numbers.
+    const RecoveryCopy copy = copyNamed(u"intro"_s, at(12, 0));
+    const qsizetype versionAt = qsizetype(qstrlen("SCRIVANT-RECOVERY"));
+    const QByteArray first = withContent(encodeRecoveryCopy(copy), [&](QByteArray &content) {
+        content.chop(4 + 8 + 8);
+        content[versionAt] = 1;
+    });
+    const std::optional<RecoveryCopy> read = decodeRecoveryCopy(first);
+    QVERIFY(read);
+    QCOMPARE(read->document, copy.document);
+    QCOMPARE(read->writtenAt, copy.writtenAt);
+    QVERIFY(read->file.isNone());
+    // Cut anywhere, it is refused like any other.
+    QVERIFY(!decodeRecoveryCopy(QByteArrayView(first).chopped(1)));
 }
 
 void TestRecoveryCopy::refused_data()
@@ -151,7 +178,7 @@ void TestRecoveryCopy::refused_data()
     otherMagic[0] = 'X';
     QTest::newRow("another magic") << otherMagic;
     QTest::newRow("a later version")
-        << withContent(valid, [&](QByteArray &content) { content[versionAt] = 2; });
+        << withContent(valid, [&](QByteArray &content) { content[versionAt] = 3; });
     QTest::newRow("fields cut short, digest matching")
         << withContent(valid, [](QByteArray &content) { content.chop(3); });
     QTest::newRow("a field more, digest matching")

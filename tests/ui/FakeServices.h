@@ -39,9 +39,9 @@ public:
         asked.append(discardAndLoadQuestion(schemaName));
         return discardAndLoad;
     }
-    bool askReplace(QWidget *, const QString &schemaName) override
+    bool askReplace(QWidget *, const QString &folder, const QString &schemaName) override
     {
-        asked.append(replaceQuestion(schemaName));
+        asked.append(replaceQuestion(folder, schemaName));
         return replace;
     }
     bool askCopy(QWidget *, const QString &question) override

@@ -65,7 +65,7 @@ public:
         say(u"question discard and load"_s);
         return false;
     }
-    bool askReplace(QWidget *, const QString &) override
+    bool askReplace(QWidget *, const QString &, const QString &) override
     {
         say(u"question replace"_s);
         return false;
@@ -147,8 +147,11 @@ int runChurn(int argc, char *argv[])
     QCoreApplication::setApplicationName(recoveryTestApplication());
     const std::array<SchemaDocument, 2> generations = {largeDocument(0), largeDocument(1)};
     std::size_t next = 0;
-    RecoveryKeeper keeper([&] { return generations[next++ % generations.size()]; },
-                          recoveryFolder());
+    RecoveryKeeper keeper(
+        [&] {
+            return RecoveryCopy{generations[next++ % generations.size()], {}, {}};
+        },
+        recoveryFolder());
     keeper.setModified(true);
     bool first = true;
     QTimer again;

@@ -321,8 +321,8 @@ void TestCopyAndNames::nameWithItsExtension()
     other.findChild<QLineEdit *>(u"txtName"_s)->setText(typed);
     m_services->asked.clear();
     QTest::mouseClick(other.findChild<QPushButton *>(u"cmdSave"_s), Qt::LeftButton);
-    QCOMPARE(m_services->asked,
-             QStringList{schemaName + u".sch already exists. Do you want to replace it?"_s});
+    QCOMPARE(m_services->asked, QStringList{m_dir.path() + u'/' + schemaName +
+                                            u".sch already exists. Do you want to replace it?"_s});
     QVERIFY(contentsOf(path).contains("First again"));
 }
 

@@ -6,6 +6,7 @@
 #include "ControlText.h"
 #include "FakeServices.h"
 #include "TinyFileSystem.h"
+#include "document/SchemaEntry.h"
 #include "schema/SchemaFile.h"
 #include "ui/CommandLine.h"
 #include "ui/EditingBox.h"
@@ -234,6 +235,9 @@ private slots:
     void dropSchemaFile();
     void dropOtherThings_data();
     void dropOtherThings();
+    void failedOpenChangesNothing_data();
+    void failedOpenChangesNothing();
+    void entryIsWhatTheControlsShow();
     void markerButtonsShowTheirFlags();
     void zoom();
 
@@ -965,10 +969,11 @@ void TestFrmMain::realMessageBoxes()
     });
     QTest::mouseClick(window.findChild<QPushButton *>(u"cmdLoad"_s), Qt::LeftButton);
     QCOMPARE(title->text(), u"Changed"_s);
-    answerer.expect([](QWidget *modal) {
+    answerer.expect([&dir](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         QVERIFY(box);
-        QCOMPARE(box->text(), u"other.sch already exists. Do you want to replace it?"_s);
+        QCOMPARE(box->text(),
+                 dir.path() + u"/other.sch already exists. Do you want to replace it?"_s);
         QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
         QTest::keyClick(box, Qt::Key_Return);
@@ -1229,8 +1234,10 @@ void TestFrmMain::replaceQuestion()
 
     QTest::mouseClick(button(u"cmdSave"_s), Qt::LeftButton);
 
+    // The folder as its box holds it, with one separator before the name.
     QCOMPARE(m_services->asked,
-             asked ? QStringList{target + u".sch already exists. Do you want to replace it?"_s}
+             asked ? QStringList{dir.path() + u"/"_s + target +
+                                 u".sch already exists. Do you want to replace it?"_s}
                    : QStringList());
     QCOMPARE(m_services->messages, QList<FakeServices::Message>());
     const QByteArray after = contentsOf(schemaFile(dir, target));
@@ -1554,8 +1561,9 @@ void TestFrmMain::fileAtStart()
     startWindow(window, relative ? u"intro.sch"_s : schemaFile(dir, u"intro"_s));
 
     const auto in = [&window](const QString &name) { return window.findChild<QLineEdit *>(name); };
-    QCOMPARE(in(u"txtLoc"_s)->text(), nativeFolder(dir));
-    QCOMPARE(in(u"txtName"_s)->text(), u"intro"_s);
+    // A file that gives no language leaves the boxes as they were.
+    QCOMPARE(in(u"txtLoc"_s)->text(), kind == u"broken"_s ? QString() : nativeFolder(dir));
+    QCOMPARE(in(u"txtName"_s)->text(), kind == u"broken"_s ? QString() : u"intro"_s);
     QCOMPARE(in(u"txtTitle_0"_s)->text(), kind == u"schema"_s ? u"Welcome"_s : QString());
     QCOMPARE(window.findChild<EditingBox *>(u"rtbText_0"_s)->Text(),
              kind == u"schema"_s ? u"Hello"_s : QString());
@@ -1666,6 +1674,137 @@ void TestFrmMain::dropOtherThings()
     QCOMPARE(line(u"txtName"_s)->text(), QString());
     QCOMPARE(m_services->asked, QStringList());
     QCOMPARE(m_services->messages, QList<FakeServices::Message>());
+}
+
+void TestFrmMain::failedOpenChangesNothing_data()
+{
+    QTest::addColumn<QString>("way");     // "command line", "drop" or "chooser"
+    QTest::addColumn<QString>("fixture"); // under tests/data/bad
+    QTest::addColumn<bool>("partial");    // some languages load
+
+    const QStringList ways = {u"command line"_s, u"drop"_s, u"chooser"_s};
+    for (const QString &way : ways) {
+        QTest::addRow("%s, cut in the English title", qPrintable(way))
+            << way << u"cut-in-english-title.sch"_s << false;
+        QTest::addRow("%s, empty", qPrintable(way)) << way << u"empty.sch"_s << false;
+        QTest::addRow("%s, cut in the Italian body", qPrintable(way))
+            << way << u"cut-in-italian-body.sch"_s << true;
+    }
+}
+
+void TestFrmMain::failedOpenChangesNothing()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, fixture);
+    QFETCH(bool, partial);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeSchema(dir.path(), u"scene_01"_s, schemaWith(u"Papyrus20"_s, u"Gate"_s, u"The gate"_s));
+    const QString broken = schemaFile(dir, u"broken"_s);
+    QVERIFY(QFile::copy(QStringLiteral(SCRIVANT_TEST_DATA "/bad/") + fixture, broken));
+    const QByteArray brokenBytes = contentsOf(broken);
+    QTest::keyClicks(line(u"txtLoc"_s), dir.path());
+    QTest::keyClicks(line(u"txtName"_s), u"scene_01"_s);
+    QTest::mouseClick(button(u"cmdLoad"_s), Qt::LeftButton);
+    QCOMPARE(box(0)->Text(), u"The gate"_s);
+
+    if (way == u"command line"_s) {
+        startWindow(*m_window, broken);
+    } else if (way == u"drop"_s) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(broken)});
+        QCOMPARE(dragAndDrop(box(0)->viewport(), &data), Qt::CopyAction);
+        QTRY_COMPARE(m_services->messages.size(), 1);
+    } else {
+        m_services->chosen = QDir::toNativeSeparators(broken);
+        QTest::mouseClick(button(u"cmdLoc"_s), Qt::LeftButton);
+        QTest::mouseClick(button(u"cmdLoad"_s), Qt::LeftButton);
+    }
+    QCOMPARE(m_services->messageTexts(), QStringList{LoadFailed});
+    QCOMPARE(m_services->asked, QStringList());
+
+    // The boxes name the file only where the chooser put it there or some of
+    // it loaded; the entry belongs to scene_01 only where nothing loaded and
+    // the boxes still name it.
+    const bool boxesMoved = partial || way == u"chooser"_s;
+    QCOMPARE(line(u"txtLoc"_s)->text(), boxesMoved ? nativeFolder(dir) : dir.path());
+    QCOMPARE(line(u"txtName"_s)->text(), boxesMoved ? u"broken"_s : u"scene_01"_s);
+    QCOMPARE(box(0)->Text(), partial ? u"Hello\\n<br>\\nWorld"_s : u"The gate"_s);
+    // Load Schema takes the font and title of the section that stops it.
+    const bool titleTaken = way == u"chooser"_s && fixture == u"cut-in-english-title.sch"_s;
+    QCOMPARE(m_window->isWindowModified(), partial || titleTaken);
+
+    QTest::keyClicks(box(1), u"Porte"_s);
+    QTest::mouseClick(button(u"cmdSave"_s), Qt::LeftButton);
+    QCOMPARE(m_services->messageTexts(), QStringList{LoadFailed});
+    if (boxesMoved) {
+        // Saving over the file that did not load asks first; No keeps it.
+        QCOMPARE(m_services->asked,
+                 QStringList{nativeFolder(dir) +
+                             u"broken.sch already exists. Do you want to replace it?"_s});
+        QCOMPARE(contentsOf(broken), brokenBytes);
+        QVERIFY(!contentsOf(schemaFile(dir, u"scene_01"_s)).contains("Porte"));
+        QVERIFY(m_window->isWindowModified());
+    } else {
+        QCOMPARE(m_services->asked, QStringList());
+        QCOMPARE(contentsOf(broken), brokenBytes);
+        const QByteArray saved = contentsOf(schemaFile(dir, u"scene_01"_s));
+        QVERIFY(saved.contains("The gate"));
+        QVERIFY(saved.contains("Porte"));
+        QVERIFY(!m_window->isWindowModified());
+    }
+}
+
+void TestFrmMain::entryIsWhatTheControlsShow()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // Bodies that run over several lines of the file: the boxes keep a CR
+    // alone where the file has CR LF.
+    const QString path = schemaFile(dir, u"nested"_s);
+    QVERIFY(QFile::copy(QStringLiteral(SCRIVANT_TEST_DATA "/check/clean/sub/nested.sch"), path));
+    const auto *entry = m_window->findChild<SchemaEntry *>(u"entry"_s);
+    QVERIFY(entry);
+    const auto shown = [this] {
+        SchemaDocument document;
+        document.folder = line(u"txtLoc"_s)->text();
+        document.schemaName = line(u"txtName"_s)->text();
+        document.fontName = control<QComboBox>(u"cboFont"_s)->currentText();
+        for (int i = 0; i < int(LanguageCount); ++i)
+            document.entries[std::size_t(i)] = {line(u"txtTitle_%1"_s.arg(i))->text(),
+                                                box(i)->Text()};
+        return document;
+    };
+    QCOMPARE(entry->document(), shown());
+
+    QTest::keyClicks(line(u"txtLoc"_s), dir.path());
+    QTest::keyClicks(line(u"txtName"_s), u"nested"_s);
+    QTest::mouseClick(button(u"cmdLoad"_s), Qt::LeftButton);
+    QVERIFY(m_services->silent());
+    QCOMPARE(entry->document(), shown());
+    QCOMPARE(entry->document().entry(Language::English).body,
+             u"The night falls.\rThe gate closes.\\n<pb>\\nMorning comes."_s);
+    QCOMPARE(entry->stored(), entry->document());
+    QCOMPARE(entry->file().path, QFileInfo(path).canonicalFilePath());
+    QVERIFY(!m_window->isWindowModified());
+
+    // Typing, a marker button, the Enter key and the font list all reach it.
+    QTest::keyClicks(line(u"txtTitle_1"_s), u" noire"_s);
+    QTest::mouseClick(button(u"cmdCent_2"_s), Qt::LeftButton);
+    QTest::keyClick(box(3), Qt::Key_Return);
+    control<QComboBox>(u"cboFont"_s)->setCurrentIndex(3);
+    QCOMPARE(entry->document(), shown());
+    QCOMPARE(entry->document().fontName, u"MediumFont14"_s);
+    QVERIFY(entry->isModified());
+    QVERIFY(m_window->isWindowModified());
+
+    // Saved, it is stored as it stands and still belongs to its file.
+    QTest::mouseClick(button(u"cmdSave"_s), Qt::LeftButton);
+    QVERIFY(m_services->silent());
+    QCOMPARE(entry->stored(), shown());
+    QVERIFY(!entry->isModified());
+    QCOMPARE(entry->file().path, QFileInfo(path).canonicalFilePath());
 }
 
 void TestFrmMain::markerButtonsShowTheirFlags()

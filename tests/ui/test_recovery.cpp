@@ -14,6 +14,7 @@
 #include "TinyFileSystem.h"
 #include "schema/RecoveryCopy.h"
 #include "schema/RecoverySlot.h"
+#include "schema/SchemaFile.h"
 #include "ui/EditingBox.h"
 #include "ui/PreviewBox.h"
 #include "ui/RecoveryKeeper.h"
@@ -164,6 +165,12 @@ std::optional<RecoveryCopy> readCopy(const QString &path)
     return decodeRecoveryCopy(file.readAll());
 }
 
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 RecoveryKeeper *keeperOf(const frmMain &window)
 {
     return window.findChild<RecoveryKeeper *>();
@@ -189,6 +196,8 @@ private slots:
 
     void copyFollowsTheWindow();
     void restoredWorkStaysChanged();
+    void restoredWorkKeepsItsFile_data();
+    void restoredWorkKeepsItsFile();
     void severalCopiesNewestFirst();
     void failedWriteIsTold_data();
     void failedWriteIsTold();
@@ -481,6 +490,78 @@ void TestRecovery::restoredWorkStaysChanged()
     QVERIFY(QFileInfo::exists(schemas.filePath(u"restored.sch"_s)));
     QVERIFY(!window.isWindowModified());
     QTRY_COMPARE(copies(), QStringList());
+}
+
+void TestRecovery::restoredWorkKeepsItsFile_data()
+{
+    QTest::addColumn<bool>("changedSince"); // the file was saved again after the copy
+
+    QTest::newRow("its file unchanged") << false;
+    QTest::newRow("its file changed since") << true;
+}
+
+void TestRecovery::restoredWorkKeepsItsFile()
+{
+    QFETCH(bool, changedSince);
+
+    QTemporaryDir schemas;
+    QVERIFY(schemas.isValid());
+    SchemaDocument scene;
+    scene.folder = schemas.path();
+    scene.schemaName = u"scene_01"_s;
+    scene.fontName = u"Papyrus14"_s;
+    scene.entry(Language::English) = {u"Gate"_s, u"The gate opens."_s};
+    QVERIFY(saveSchema(scene, QDateTime::currentDateTime()).saved);
+    const QString path = schemaFilePath(scene.folder, scene.schemaName);
+
+    {
+        // A window works on scene_01 when the session ends.
+        FakeServices services;
+        frmMain window(&services);
+        window.show();
+        window.findChild<QLineEdit *>(u"txtLoc"_s)->setText(scene.folder);
+        window.findChild<QLineEdit *>(u"txtName"_s)->setText(scene.schemaName);
+        QTest::mouseClick(window.findChild<QPushButton *>(u"cmdLoad"_s), Qt::LeftButton);
+        QVERIFY(services.silent());
+        QLineEdit *font = window.findChild<QComboBox *>(u"cboFont"_s)->lineEdit();
+        font->selectAll();
+        QTest::keyClicks(font, u"Runes of Old"_s);
+        QTest::keyClicks(window.findChild<EditingBox *>(u"rtbText_1"_s), u"La porte"_s);
+        window.keepForNextStart();
+    }
+    QCOMPARE(copies().size(), 1);
+    QCOMPARE(readCopy(copies().first()).value_or(RecoveryCopy()).file.path,
+             QFileInfo(path).canonicalFilePath());
+    if (changedSince) {
+        scene.entry(Language::English).body = u"Another window's gate."_s;
+        QVERIFY(saveSchema(scene, QDateTime::currentDateTime()).saved);
+    }
+    const QByteArray before = contentsOf(path);
+
+    FakeServices services;
+    services.restoreAnswers = {RestoreAnswer::Restore};
+    frmMain window(&services);
+    window.show();
+    QVERIFY(window.offerRecovery());
+    // The font the copy holds, though the list lacks it.
+    QCOMPARE(window.findChild<QComboBox *>(u"cboFont"_s)->currentText(), u"Runes of Old"_s);
+    QCOMPARE(window.findChild<EditingBox *>(u"rtbText_1"_s)->Text(), u"La porte"_s);
+    services.asked.clear();
+
+    QTest::mouseClick(window.findChild<QPushButton *>(u"cmdSave"_s), Qt::LeftButton);
+    QCOMPARE(services.messageTexts(), QStringList());
+    if (changedSince) {
+        QCOMPARE(services.asked,
+                 QStringList{schemas.path() +
+                             u"/scene_01.sch already exists. Do you want to replace it?"_s});
+        QCOMPARE(contentsOf(path), before);
+        QVERIFY(window.isWindowModified());
+    } else {
+        QCOMPARE(services.asked, QStringList());
+        QVERIFY(contentsOf(path).contains("La porte"));
+        QVERIFY(contentsOf(path).contains("Runes of Old"));
+        QVERIFY(!window.isWindowModified());
+    }
 }
 
 void TestRecovery::severalCopiesNewestFirst()
