@@ -32,8 +32,14 @@ void checkCopy(QByteArrayView content, std::uint8_t corruption)
 {
     const QByteArray whole = withDigest(content);
     const std::optional<RecoveryCopy> copy = decodeRecoveryCopy(whole);
-    if (copy)
-        FUZZ_CHECK(encodeRecoveryCopy(*copy) == whole);
+    if (copy) {
+        // A copy of an earlier version is written back in the current one,
+        // which reads back as the same copy and is then written unchanged.
+        const QByteArray again = encodeRecoveryCopy(*copy);
+        const std::optional<RecoveryCopy> reread = decodeRecoveryCopy(again);
+        FUZZ_CHECK(reread && *reread == *copy && encodeRecoveryCopy(*reread) == again);
+        FUZZ_CHECK(copy->file.isNone() || again == whole);
+    }
 
     QByteArray altered = whole;
     const qsizetype digestSize = QCryptographicHash::hashLength(Digest);
@@ -82,13 +88,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     const FuzzEncoding encoding = (flags & 2) ? FuzzEncoding::Utf16 : FuzzEncoding::Latin1;
+    const SchemaDocument document = documentOf(bytes.sliced(1), encoding);
+    // The file the work belonged to travels with it, when it belonged to one.
+    StoredFile file;
+    if (flags & 4)
+        file = {document.folder + document.schemaName, qint64(corruption) * 7919,
+                qint64(corruption) * 86400000};
     RecoveryCopy copy{
-        documentOf(bytes.sliced(1), encoding),
-        QDateTime::fromMSecsSinceEpoch(qint64(corruption) * 86400000, QTimeZone::utc())};
+        document, QDateTime::fromMSecsSinceEpoch(qint64(corruption) * 86400000, QTimeZone::utc()),
+        file};
     const QByteArray encoded = encodeRecoveryCopy(copy);
     const std::optional<RecoveryCopy> decoded = decodeRecoveryCopy(encoded);
     FUZZ_CHECK(decoded && decoded->document == copy.document &&
-               decoded->writtenAt == copy.writtenAt);
+               decoded->writtenAt == copy.writtenAt && decoded->file == copy.file);
 
     // One byte of the content changed, the checksum made to fit again.
     QByteArray content = encoded.chopped(QCryptographicHash::hashLength(Digest));
