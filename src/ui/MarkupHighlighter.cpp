@@ -1,6 +1,5 @@
 #include "ui/MarkupHighlighter.h"
 
-#include "markup/Commands.h"
 #include "markup/MarkerScanner.h"
 #include "markup/MatchMarker.h"
 #include "markup/TextChange.h"
@@ -37,15 +36,13 @@ struct MarkerSpan
     qsizetype start = 0;
     qsizetype length = 0;
     Style style = Style::Break;
-    // Colour only: the colour that the preview applies, and whether the
-    // marker's numbers are faulty.
+    // Colour only: the colour that the preview applies.
     QRgb tint = 0;
-    bool faulty = false;
 
     qsizetype end() const { return start + length; }
     bool looksLike(const MarkerSpan &other) const
     {
-        return style == other.style && tint == other.tint && faulty == other.faulty;
+        return style == other.style && tint == other.tint;
     }
 };
 
@@ -85,40 +82,6 @@ Style styleOf(const ScannedMarker &marker)
     return Style::Break;
 }
 
-bool isFaulty(const ScannedMarker &marker)
-{
-    return marker.kind == MarkerKind::Colour &&
-           !(colourBoxPasses(marker.red) && colourBoxPasses(marker.green) &&
-             colourBoxPasses(marker.blue));
-}
-
-QString componentError(const char *name, QStringView component)
-{
-    if (colourBoxPasses(component))
-        return {};
-    if (component.isEmpty())
-        return MarkupHighlighter::tr("%1 component is empty: it must be a number from 0 to 255")
-            .arg(MarkupHighlighter::tr(name));
-    return MarkupHighlighter::tr("%1 component \"%2\" is not a number from 0 to 255")
-        .arg(MarkupHighlighter::tr(name), component.toString());
-}
-
-QString colourError(const ScannedMarker &marker)
-{
-    QStringList reasons;
-    const std::array<std::pair<const char *, QStringView>, 3> components = {{
-        {QT_TR_NOOP("Red"), marker.red},
-        {QT_TR_NOOP("Green"), marker.green},
-        {QT_TR_NOOP("Blue"), marker.blue},
-    }};
-    for (const auto &[name, component] : components) {
-        const QString reason = componentError(name, component);
-        if (!reason.isEmpty())
-            reasons.append(reason);
-    }
-    return reasons.join(u'\n');
-}
-
 MarkerSpan spanOf(const ScannedMarker &marker)
 {
     MarkerSpan span;
@@ -128,16 +91,8 @@ MarkerSpan spanOf(const ScannedMarker &marker)
     if (span.style == Style::Colour) {
         span.tint = qRgba(colourComponentValue(marker.red), colourComponentValue(marker.green),
                           colourComponentValue(marker.blue), TintAlpha);
-        span.faulty = isFaulty(marker);
     }
     return span;
-}
-
-// The marker that a walk of text finds at start, which the walk examines.
-ScannedMarker markerAt(QStringView text, qsizetype start)
-{
-    MarkerScanner scan(text, start, ScanMode::MarkersOnly);
-    return scan.next().value_or(MarkerScanItem()).marker;
 }
 
 // Where the markers that the last scan found from pos on begin in its list,
@@ -206,8 +161,9 @@ QList<MarkerSpan> markersOf(QStringView text, const QString *lastText,
     return spans;
 }
 
-// A fault of the scanner's that the highlighter underlines, and the
-// characters it underlines.
+// A fault of the scanner's and the characters that the highlighter
+// underlines for it: its own, or for a fault that points at a place, the
+// character there, or the last one when the place is the end of the text.
 struct ShownFault
 {
     qsizetype start = 0;
@@ -264,30 +220,25 @@ std::optional<qsizetype> walkedFrom(const QList<WalkStep> &steps, qsizetype pos)
     return next;
 }
 
-// Takes one item of the scanner's walk into the block's faults: every fault
-// but a colour component's, which the highlighter tells with its own reasons.
-// A marker that swallows text or a colour marker left open is underlined
-// whole, as the preview acts on it as one.
-void takeItem(const MarkerScanItem &item, ScannedMarker &marker, BlockFaults &found)
+// Takes one item of the scanner's walk of text into the block's faults: every
+// fault as the scanner tells it, where it tells it, as the checks do.
+void takeItem(QStringView text, const MarkerScanItem &item, BlockFaults &found)
 {
     if (item.type == MarkerScanItem::Type::Marker) {
-        marker = item.marker;
+        const ScannedMarker &marker = item.marker;
         found.steps.append({marker.position, marker.end(), marker.actsInPreview()});
         return;
     }
     const MarkerFault &fault = item.fault;
-    ShownFault one{fault.position, fault.end(), fault.severity, fault.message};
-    if (fault.check == MarkerChecks::ColourComponent)
-        return;
-    if (fault.check == MarkerChecks::SwallowingMarker ||
-        fault.check == MarkerChecks::UnclosedColour) {
-        one.start = marker.position;
-        one.end = marker.end();
-    } else if (fault.check == MarkerChecks::UnknownMarker ||
-               fault.check == MarkerChecks::MarkerCase) {
+    if (fault.check == MarkerChecks::UnknownMarker || fault.check == MarkerChecks::MarkerCase)
         found.steps.append({fault.position, fault.end(), false});
+    ShownFault one{fault.position, fault.end(), fault.severity, fault.message};
+    if (one.end == one.start) {
+        if (one.start >= text.size())
+            one.start = text.size() - 1;
+        one.end = one.start + 1;
     }
-    if (one.end > one.start)
+    if (one.start >= 0)
         found.faults.append(one);
 }
 
@@ -328,7 +279,6 @@ BlockFaults faultsOf(QStringView text, const QString *lastText, const BlockFault
         }
     }
 
-    ScannedMarker marker;
     MarkerScanner scan(text, from, ScanMode::MarkersAndFaults);
     for (;;) {
         const qsizetype at = scan.position();
@@ -361,7 +311,7 @@ BlockFaults faultsOf(QStringView text, const QString *lastText, const BlockFault
         const std::optional<MarkerScanItem> item = scan.next();
         if (!item)
             break;
-        takeItem(*item, marker, found);
+        takeItem(text, *item, found);
     }
     return found;
 }
@@ -370,12 +320,11 @@ BlockFaults faultsOf(QStringView text, const QString *lastText, const BlockFault
 // one walk: the markers that the walk for faults yields are those of text.
 void walkWhole(QStringView text, QList<MarkerSpan> &spans, BlockFaults &found)
 {
-    ScannedMarker marker;
     MarkerScanner scan(text, 0, ScanMode::MarkersAndFaults);
     while (const std::optional<MarkerScanItem> item = scan.next()) {
         if (item->type == MarkerScanItem::Type::Marker)
             spans.append(spanOf(item->marker));
-        takeItem(*item, marker, found);
+        takeItem(text, *item, found);
     }
 }
 
@@ -462,26 +411,26 @@ QColor MarkupHighlighter::misspeltColour()
     return MisspeltColour;
 }
 
+QColor MarkupHighlighter::faultColour(FaultSeverity severity)
+{
+    return underlineColour(severity);
+}
+
 qsizetype MarkupHighlighter::offsetInBlock(const QTextBlock &block, int position)
 {
     return position - block.position();
 }
 
-const QTextCharFormat &MarkupHighlighter::colourFormat(QRgb tint, bool faulty)
+const QTextCharFormat &MarkupHighlighter::colourFormat(QRgb tint)
 {
-    const quint64 key = quint64(tint) | (quint64(faulty) << 32);
-    const auto found = m_colourFormats.constFind(key);
+    const auto found = m_colourFormats.constFind(tint);
     if (found != m_colourFormats.constEnd())
         return *found;
     if (m_colourFormats.size() >= MaxSharedTints)
         m_colourFormats.clear();
     QTextCharFormat format = m_formats[std::size_t(Style::Colour)];
     format.setBackground(QColor::fromRgba(tint));
-    if (faulty) {
-        format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-        format.setUnderlineColor(underlineColour(FaultSeverity::Error));
-    }
-    return *m_colourFormats.insert(key, format);
+    return *m_colourFormats.insert(tint, format);
 }
 
 const QTextCharFormat &MarkupHighlighter::underlinedFormat(const QTextCharFormat &format,
@@ -534,17 +483,6 @@ QString MarkupHighlighter::toolTipAt(int position) const
     const qsizetype offset = offsetInBlock(block, position);
     const QString text = block.text();
     QStringList reasons;
-    MarkerScanner scan(text, 0, ScanMode::MarkersOnly);
-    while (const std::optional<MarkerScanItem> found = scan.next()) {
-        const ScannedMarker &marker = found->marker;
-        if (marker.position > offset)
-            break;
-        if (offset < marker.end()) {
-            if (isFaulty(marker))
-                reasons.append(colourError(marker));
-            break;
-        }
-    }
     const BlockMarkers *data = currentData(block);
     const BlockFaults faults = data ? data->faults : faultsOf(text, nullptr, nullptr);
     for (const ShownFault &fault : faults.faults) {
@@ -571,8 +509,8 @@ QStringList MarkupHighlighter::faults() const
         if (VisualBreaks::beginsAfterBreak(block))
             ++separators;
         const QString text = block.text();
-        // Where each fault of the block starts, and its line; the colour
-        // markers' and the scanner's faults told in one order of position.
+        // Where each fault of the block starts, and its line; the marker
+        // faults and the misspelt words told in one order of position.
         QList<std::pair<qsizetype, QString>> lines;
         const auto add = [&](qsizetype start, qsizetype end, const QString &reasons) {
             lines.append({start, tr("Character %1, \"%2\": %3")
@@ -582,12 +520,6 @@ QStringList MarkupHighlighter::faults() const
         // What the block was last coloured with, when that is its text now; a
         // block not coloured yet is read whole.
         const BlockMarkers *data = currentData(block);
-        const QList<MarkerSpan> spans = data ? data->spans : markersOf(text, nullptr, nullptr);
-        for (const MarkerSpan &span : spans) {
-            if (span.faulty)
-                add(span.start, span.end(),
-                    colourError(markerAt(text, span.start)).split(u'\n').join(u"; "));
-        }
         const BlockFaults found = data ? data->faults : faultsOf(text, nullptr, nullptr);
         for (const ShownFault &fault : found.faults)
             add(fault.start, fault.end, fault.message);
@@ -621,7 +553,7 @@ void MarkupHighlighter::highlightBlock(const QString &text)
     // layout splits its text at every range, and shapes each part apart.
     const auto apply = [this](const MarkerSpan &look, qsizetype start, qsizetype end) {
         setFormat(int(start), int(end - start),
-                  look.style == Style::Colour ? colourFormat(look.tint, look.faulty)
+                  look.style == Style::Colour ? colourFormat(look.tint)
                                               : m_formats[std::size_t(look.style)]);
     };
     for (qsizetype i = 0; i < spans.size();) {

@@ -3,9 +3,12 @@
 // Colours the markers in an editing box as they are typed: each marker that
 // the preview acts on, and the font and title markers, in a colour of its own.
 // A colour marker is tinted with its colour. Every fault that the marker
-// scanner finds is underlined (a colour marker's faulty numbers with the
-// highlighter's own reasons), and once the box has a dictionary so is every
-// misspelt word, in a colour of its own; toolTipAt tells why.
+// scanner finds is underlined where the scanner finds it, in the colour of
+// its severity, with the scanner's message, as the checks report it; a fault
+// that points at a place rather than at characters underlines the character
+// there (the last one at the end of a block). Once the box has a dictionary
+// every misspelt word is underlined too, in a colour of its own; toolTipAt
+// tells why.
 
 #include <QColor>
 #include <QHash>
@@ -18,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+enum class FaultSeverity;
 class LanguageDictionary;
 class QTextBlock;
 class QTextDocument;
@@ -66,6 +70,8 @@ public:
     // The colour of the underline of a misspelt word; marker faults have
     // others.
     static QColor misspeltColour();
+    // The colour of the underline of a marker fault of that severity.
+    static QColor faultColour(FaultSeverity severity);
 
 protected:
     // A block keeps the markers and faults it was last coloured with, so that
@@ -74,8 +80,8 @@ protected:
 
 private:
     // The format of a colour marker of that tint, made once and shared by
-    // every marker of the same tint and fault; valid until the next call.
-    const QTextCharFormat &colourFormat(QRgb tint, bool faulty);
+    // every marker of the same tint; valid until the next call.
+    const QTextCharFormat &colourFormat(QRgb tint);
     // format underlined in colour, made once and shared by every stretch
     // of the same format and underline; valid until the next call.
     const QTextCharFormat &underlinedFormat(const QTextCharFormat &format, const QColor &colour);
@@ -86,7 +92,7 @@ private:
     // are a handful of shared ones however many markers it has; a colour
     // marker's adds its tint to the one for colour.
     std::array<QTextCharFormat, 5> m_formats;
-    QHash<quint64, QTextCharFormat> m_colourFormats;
+    QHash<QRgb, QTextCharFormat> m_colourFormats;
     struct Underlined
     {
         QTextCharFormat plain;

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -40,27 +41,40 @@ QAccessibleInterface *accessibleOf(QObject *object)
 
 // The offsets in the box's text, counted from 1, where an underlined stretch
 // of the highlighter's starts.
-QList<int> underlinedStarts(const EditingBox &box)
+// The positions of the underlined characters of the box's text, counted
+// from 1, in order.
+QList<int> underlinedPositions(const EditingBox &box)
 {
-    QList<int> starts;
+    QList<int> positions;
     for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
         for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
-            if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
-                starts.append(int(box.textOffset(block.position() + range.start)) + 1);
+            if (range.format.underlineStyle() != QTextCharFormat::SpellCheckUnderline)
+                continue;
+            for (int i = 0; i < range.length; ++i)
+                positions.append(int(box.textOffset(block.position() + range.start + i)) + 1);
         }
     }
-    return starts;
+    std::sort(positions.begin(), positions.end());
+    return positions;
 }
 
-// The positions that the fault lines of a description start with.
-QList<int> describedStarts(const QString &description)
+// The positions of the characters that the fault lines of a description
+// tell of, each line's from where it starts over the characters it quotes.
+QList<int> describedPositions(const QString &description, qsizetype &lines)
 {
-    QList<int> starts;
-    static const QRegularExpression line(u"^Character (\\d+), "_s,
+    QList<int> positions;
+    static const QRegularExpression line(u"^Character (\\d+), \"(.*?)\": "_s,
                                          QRegularExpression::MultilineOption);
-    for (auto match = line.globalMatch(description); match.hasNext();)
-        starts.append(match.next().captured(1).toInt());
-    return starts;
+    lines = 0;
+    for (auto match = line.globalMatch(description); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        ++lines;
+        const int start = found.captured(1).toInt();
+        for (qsizetype i = 0; i < found.captured(2).size(); ++i)
+            positions.append(start + int(i));
+    }
+    std::sort(positions.begin(), positions.end());
+    return positions;
 }
 
 } // namespace
@@ -332,21 +346,23 @@ void TestAccessibility::faultsInTheDescription_data()
         << u"\\n<jc>\\nHi \\n<dc=255,0,16>\\nthere\\n<br>\\n"_s << QStringList();
     QTest::newRow("one number out of range")
         << u"A \\n<dc=256,0,0>\\n"_s
-        << QStringList{
-               u"Character 3, \"\\n<dc=256,0,0>\\n\": Red component \"256\" is not a number from "
-               u"0 to 255"_s};
+        << QStringList{u"Character 9, \"256\": The colour marker's red component \"256\" is not a "
+                       u"whole number from 0 to 255 in plain digits: the game reads it as 255."_s};
     QTest::newRow("two faults in one marker")
         << u"\\n<dc=1,,x>\\n"_s
-        << QStringList{u"Character 1, \"\\n<dc=1,,x>\\n\": Green component is empty: it must be "
-                       u"a number from 0 to 255; Blue component \"x\" is not a number from 0 to "
-                       u"255"_s};
+        << QStringList{
+               u"Character 9, \",\": The colour marker's green component is empty: the game "
+               u"reads it as 0."_s,
+               u"Character 10, \"x\": The colour marker's blue component \"x\" is not a "
+               u"whole number from 0 to 255 in plain digits: the game reads it as 0."_s};
     // A paragraph break counts as one character, as in the box's text.
     QTest::newRow("faults in two paragraphs")
         << u"\\n<dc=999,0,0>\\n\r\\n<dc=0,0,300>\\n"_s
-        << QStringList{u"Character 1, \"\\n<dc=999,0,0>\\n\": Red component \"999\" is not a "
-                       u"number from 0 to 255"_s,
-                       u"Character 18, \"\\n<dc=0,0,300>\\n\": Blue component \"300\" is not a "
-                       u"number from 0 to 255"_s};
+        << QStringList{
+               u"Character 7, \"999\": The colour marker's red component \"999\" is not a "
+               u"whole number from 0 to 255 in plain digits: the game reads it as 255."_s,
+               u"Character 28, \"300\": The colour marker's blue component \"300\" is not "
+               u"a whole number from 0 to 255 in plain digits: the game reads it as 255."_s};
 }
 
 void TestAccessibility::faultsInTheDescription()
@@ -374,7 +390,9 @@ void TestAccessibility::descriptionFollowsTyping()
     QTest::keyClicks(english, u"Red \\n<dc=300,0,0>\\n"_s);
     const QString description = accessibleOf(english)->text(QAccessible::Description);
     QVERIFY2(description.startsWith(EditingToolTip + u'\n'), qPrintable(description));
-    QVERIFY2(description.endsWith(u"Red component \"300\" is not a number from 0 to 255"_s),
+    QVERIFY2(description.endsWith(u"The colour marker's red component \"300\" is not a whole "
+                                  u"number from 0 to 255 in plain digits: the game reads it as "
+                                  u"255."_s),
              qPrintable(description));
     // The other languages' boxes are untouched.
     QCOMPARE(accessibleOf(box(1))->text(QAccessible::Description), EditingToolTip);
@@ -396,11 +414,13 @@ void TestAccessibility::descriptionListsEveryUnderline()
                          u"\\n<jr>\\n\\n<dc=255,255,256>\\n\\n<pb>\\n\\n<dc=9,9,9>\\n"_s;
     EditingBox *german = box(2);
     german->setText(text);
-    // The three faulty colour markers, and the font marker that a body
-    // cannot hold.
-    const QList<int> underlined = underlinedStarts(*german);
-    QCOMPARE(underlined.size(), 4);
-    QCOMPARE(describedStarts(accessibleOf(german)->text(QAccessible::Description)), underlined);
+    // The faulty numbers of three colour markers (one, three empty ones that
+    // stand side by side, one), and the font marker that a body cannot hold.
+    qsizetype lines = 0;
+    const QList<int> described =
+        describedPositions(accessibleOf(german)->text(QAccessible::Description), lines);
+    QCOMPARE(lines, 6);
+    QCOMPARE(described, underlinedPositions(*german));
 }
 
 namespace {

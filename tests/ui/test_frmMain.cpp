@@ -563,9 +563,9 @@ void TestFrmMain::faultyMarkerToolTip()
         QApplication::sendEvent(viewport, &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
-    // Over a colour marker whose numbers the game cannot take, the box says
+    // Over a colour marker's number that the game cannot take, the box says
     // what is wrong; elsewhere it shows its own tool tip.
-    const QString overMarker = toolTipAt(6);
+    const QString overMarker = toolTipAt(10);
     QVERIFY(!overMarker.isEmpty());
     QVERIFY(overMarker != english->toolTip());
     QCOMPARE(toolTipAt(1), english->toolTip());

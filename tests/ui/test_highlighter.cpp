@@ -81,6 +81,18 @@ QString underlinedIn(const QTextDocument &document, const QColor &colour)
     return marks;
 }
 
+// The colour of the underline of a marker fault of that severity, read from
+// a text that holds one.
+QColor faultColour(FaultSeverity severity)
+{
+    QTextDocument document;
+    document.documentLayout();
+    MarkupHighlighter highlighter(&document);
+    // An unknown marker is an error; the close cut short at the end a warning.
+    document.setPlainText(u"\\n<qq>\\n \\n<br>"_s);
+    return formatAt(document, severity == FaultSeverity::Error ? 1 : 14).underlineColor();
+}
+
 // Turns the document's text into wanted with one replacement of the stretch
 // between their common start and end, as a key or a paste does.
 void editInto(QTextDocument &document, const QString &wanted)
@@ -217,9 +229,13 @@ void TestHighlighter::markerSpansItsExtent()
         QVERIFY2(isMarked(*m_document, position) == inside,
                  qPrintable(u"position %1"_s.arg(position)));
     }
+    // One colour over the whole marker; a fault within it adds its
+    // underline to its own characters alone.
     if (length > 0) {
         const QTextCharFormat first = formatAt(*m_document, start);
-        QCOMPARE(formatAt(*m_document, start + length - 1), first);
+        const QTextCharFormat last = formatAt(*m_document, start + length - 1);
+        QCOMPARE(last.foreground(), first.foreground());
+        QCOMPARE(last.background(), first.background());
     }
 }
 
@@ -286,17 +302,22 @@ void TestHighlighter::colourMarkerTintedWithItsColour_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("colour");
+    // Whether the numbers are what the colour entry writes: the scanner
+    // finds no fault in the marker.
+    QTest::addColumn<bool>("plain");
 
-    QTest::newRow("orange") << u"\\n<dc=255,128,0>\\n"_s << QColor(255, 128, 0);
-    QTest::newRow("reset") << u"\\n<dc=0,0,0>\\n"_s << QColor(0, 0, 0);
-    QTest::newRow("blanks, fraction and sign") << u"\\n<dc=2.5, 7 ,+3>\\n"_s << QColor(2, 7, 3);
-    QTest::newRow("fraction rounds up") << u"\\n<dc=0,25.6,1.5>\\n"_s << QColor(0, 26, 2);
+    QTest::newRow("orange") << u"\\n<dc=255,128,0>\\n"_s << QColor(255, 128, 0) << true;
+    QTest::newRow("reset") << u"\\n<dc=0,0,0>\\n"_s << QColor(0, 0, 0) << true;
+    QTest::newRow("blanks, fraction and sign")
+        << u"\\n<dc=2.5, 7 ,+3>\\n"_s << QColor(2, 7, 3) << false;
+    QTest::newRow("fraction rounds up") << u"\\n<dc=0,25.6,1.5>\\n"_s << QColor(0, 26, 2) << false;
 }
 
 void TestHighlighter::colourMarkerTintedWithItsColour()
 {
     QFETCH(QString, text);
     QFETCH(QColor, colour);
+    QFETCH(bool, plain);
 
     m_document->setPlainText(text);
 
@@ -307,54 +328,100 @@ void TestHighlighter::colourMarkerTintedWithItsColour()
     QCOMPARE(formatAt(*m_document, int(text.size()) - 1).background().color(), tint);
     QVERIFY(format.underlineStyle() != QTextCharFormat::SpellCheckUnderline);
     QCOMPARE(m_highlighter->toolTipAt(1), QString());
+    QCOMPARE(m_highlighter->faults().isEmpty(), plain);
 }
 
 void TestHighlighter::faultyColourMarkerIsAnErrorWithReason_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("reason");
+    // 'e' under an error's characters, 'w' under a warning's.
+    QTest::addColumn<QString>("marks");
+    // The scanner's messages, in order.
+    QTest::addColumn<QStringList>("reasons");
 
-    QTest::newRow("above 255") << u"\\n<dc=300,0,0>\\n"_s
-                               << u"Red component \"300\" is not a number from 0 to 255"_s;
+    QTest::newRow("above 255") << u"\\n<dc=300,0,0>\\n"_s << u"      eee       "_s
+                               << QStringList{u"The colour marker's red component \"300\" is not a "
+                                              u"whole number from 0 to 255 in plain digits: the "
+                                              u"game reads it as 255."_s};
     QTest::newRow("rounds below 0")
-        << u"\\n<dc=0,0,-0.6>\\n"_s << u"Blue component \"-0.6\" is not a number from 0 to 255"_s;
-    QTest::newRow("negative") << u"\\n<dc=0,-1,0>\\n"_s
-                              << u"Green component \"-1\" is not a number from 0 to 255"_s;
-    QTest::newRow("not a number") << u"\\n<dc=a,0,0>\\n"_s
-                                  << u"Red component \"a\" is not a number from 0 to 255"_s;
+        << u"\\n<dc=0,0,-0.6>\\n"_s << u"          eeee   "_s
+        << QStringList{u"The colour marker's blue component \"-0.6\" is not a whole number from 0 "
+                       u"to 255 in plain digits: the game reads it as 0."_s};
+    QTest::newRow("negative") << u"\\n<dc=0,-1,0>\\n"_s << u"        ee     "_s
+                              << QStringList{u"The colour marker's green component \"-1\" is not a "
+                                             u"whole number from 0 to 255 in plain digits: the "
+                                             u"game reads it as 0."_s};
+    QTest::newRow("not a number") << u"\\n<dc=a,0,0>\\n"_s << u"      e       "_s
+                                  << QStringList{
+                                         u"The colour marker's red component \"a\" is not a "
+                                         u"whole number from 0 to 255 in plain digits: the "
+                                         u"game reads it as 0."_s};
+    QTest::newRow("blank and fraction of zeros are a warning")
+        << u"\\n<dc= 12,0,7.0>\\n"_s << u"      www   www   "_s
+        << QStringList{u"The colour marker's red component \" 12\" is not a whole number from 0 "
+                       u"to 255 in plain digits: the game reads it as 12."_s,
+                       u"The colour marker's blue component \"7.0\" is not a whole number from 0 "
+                       u"to 255 in plain digits: the game reads it as 7."_s};
+    QTest::newRow("fraction") << u"\\n<dc=12.7,0,0>\\n"_s << u"      eeee       "_s
+                              << QStringList{u"The colour marker's red component \"12.7\" is not a "
+                                             u"whole number from 0 to 255 in plain digits: the "
+                                             u"game reads it as 13."_s};
+    // A fault that points at a place underlines the character there.
     QTest::newRow("empty component")
-        << u"\\n<dc=0,,0>\\n"_s << u"Green component is empty: it must be a number from 0 to 255"_s;
+        << u"\\n<dc=0,,0>\\n"_s << u"        e    "_s
+        << QStringList{u"The colour marker's green component is empty: the game reads it as 0."_s};
     QTest::newRow("five digits push the others along")
-        << u"\\n<dc=12345,0,0>\\n"_s
-        << u"Red component \"1234\" is not a number from 0 to 255\n"
-           u"Green component is empty: it must be a number from 0 to 255\n"
-           u"Blue component \"0,0\" is not a number from 0 to 255"_s;
+        << u"\\n<dc=12345,0,0>\\n"_s << u"      eeee eeee   "_s
+        << QStringList{u"The colour marker's red component \"1234\" is not a whole number from 0 "
+                       u"to 255 in plain digits: the game reads it as 255."_s,
+                       u"The colour marker's green component is empty: the game reads it as 0."_s,
+                       u"The colour marker's blue component \"0,0\" is not a whole number from 0 "
+                       u"to 255 in plain digits: the game reads it as 0."_s};
+    // At the end of the text, the last character; the error wins.
     QTest::newRow("being typed")
-        << u"ab\\n<dc=12"_s
-        << u"Green component is empty: it must be a number from 0 to 255\n"
-           u"Blue component is empty: it must be a number from 0 to 255\n"
-           u"\"\\n<dc=12\" is not closed by \">\\n\": it swallows nothing only because the body "
-           u"ends there."_s;
+        << u"ab\\n<dc=12"_s << u"         e"_s
+        << QStringList{u"The colour marker's green component is empty: the game reads it as 0."_s,
+                       u"The colour marker's blue component is empty: the game reads it as 0."_s,
+                       u"\"\\n<dc=12\" is not closed by \">\\n\": it swallows nothing only because "
+                       u"the body ends there."_s};
 }
 
 void TestHighlighter::faultyColourMarkerIsAnErrorWithReason()
 {
     QFETCH(QString, text);
-    QFETCH(QString, reason);
+    QFETCH(QString, marks);
+    QFETCH(QStringList, reasons);
+    QCOMPARE(marks.size(), text.size());
+
+    // The checks find these faults, with these messages.
+    QStringList found;
+    for (const MarkerFault &fault : bodyFaults(text))
+        found.append(fault.message);
+    QCOMPARE(found, reasons);
 
     m_document->setPlainText(text);
-    const int start = int(text.indexOf(u"\\n"));
-    const int last = int(text.size()) - 1;
-
-    for (int position : {start, start + 5, last}) {
+    QString shown;
+    for (int position = 0; position < text.size(); ++position) {
         const QTextCharFormat format = formatAt(*m_document, position);
-        QCOMPARE(format.underlineStyle(), QTextCharFormat::SpellCheckUnderline);
-        QCOMPARE(m_highlighter->toolTipAt(position), reason);
+        if (format.underlineStyle() != QTextCharFormat::SpellCheckUnderline)
+            shown += u' ';
+        else if (format.underlineColor() == faultColour(FaultSeverity::Error))
+            shown += u'e';
+        else if (format.underlineColor() == faultColour(FaultSeverity::Warning))
+            shown += u'w';
+        else
+            shown += u'?';
+        const QString toolTip = m_highlighter->toolTipAt(position);
+        QVERIFY2(toolTip.isEmpty() == (marks[position] == u' '),
+                 qPrintable(u"position %1"_s.arg(position)));
+        for (const QString &line : toolTip.split(u'\n', Qt::SkipEmptyParts))
+            QVERIFY2(reasons.contains(line), qPrintable(line));
     }
-    if (start > 0) {
-        QCOMPARE(formatAt(*m_document, start - 1).underlineStyle(), QTextCharFormat::NoUnderline);
-        QCOMPARE(m_highlighter->toolTipAt(start - 1), QString());
-    }
+    QCOMPARE(shown, marks);
+    const QStringList faults = m_highlighter->faults();
+    QCOMPARE(faults.size(), reasons.size());
+    for (qsizetype i = 0; i < faults.size(); ++i)
+        QVERIFY2(faults[i].endsWith(reasons[i]), qPrintable(faults[i]));
 }
 
 void TestHighlighter::scannerFaultIsUnderlinedWithItsMessage_data()
@@ -369,15 +436,15 @@ void TestHighlighter::scannerFaultIsUnderlinedWithItsMessage_data()
     QTest::newRow("font marker in a body")
         << u"ab\\n<font=Papyrus14>\\ncd"_s << 2 << 20 << MarkerChecks::FileMarkerInBody.toString();
     QTest::newRow("marker that swallows text")
-        << u"ab\\nXjlYZcd"_s << 2 << 8 << MarkerChecks::SwallowingMarker.toString();
+        << u"ab\\nXjlYZcd"_s << 7 << 3 << MarkerChecks::SwallowingMarker.toString();
     QTest::newRow("keyword that is no marker")
         << u"ab\\n<bx>\\ncd"_s << 2 << 8 << MarkerChecks::UnknownMarker.toString();
     QTest::newRow("keyword that is no marker, never closed")
         << u"ab\\n<bx cd"_s << 2 << 5 << MarkerChecks::UnknownMarker.toString();
     QTest::newRow("colour marker that swallows text")
-        << u"ab\\n<dc=1,2,3>xyz"_s << 2 << 16 << MarkerChecks::UnclosedColour.toString();
+        << u"ab\\n<dc=1,2,3>xyz"_s << 14 << 3 << MarkerChecks::UnclosedColour.toString();
     QTest::newRow("colour marker cut short at the end")
-        << u"ab\\n<dc=1,2,3>"_s << 2 << 13 << MarkerChecks::UnclosedColour.toString();
+        << u"ab\\n<dc=1,2,3>"_s << 13 << 1 << MarkerChecks::UnclosedColour.toString();
 }
 
 void TestHighlighter::scannerFaultIsUnderlinedWithItsMessage()
@@ -457,8 +524,8 @@ void TestHighlighter::misspeltWordsAreUnderlined()
     m_document->setPlainText(u"kep \\n<JL>\\n\\n<dc=1,2,3>"_s);
     const QColor spelling = formatAt(*m_document, 0).underlineColor();
     const QColor error = formatAt(*m_document, 4).underlineColor();
-    const QColor warning = formatAt(*m_document, 12).underlineColor();
-    QCOMPARE(formatAt(*m_document, 12).underlineStyle(), QTextCharFormat::SpellCheckUnderline);
+    const QColor warning = formatAt(*m_document, 23).underlineColor();
+    QCOMPARE(formatAt(*m_document, 23).underlineStyle(), QTextCharFormat::SpellCheckUnderline);
     QVERIFY(spelling != error && spelling != warning && error != warning);
 
     m_document->setPlainText(text);
@@ -519,14 +586,21 @@ void TestHighlighter::toolTipOutsideFaultyMarkersIsEmpty()
         u"\\n<dc=300,0,0>\\n\n\\n<jl>\\nab\\n<dc=1,2,3>\\ncd\\n<dc=9,x,9>\\n"_s);
     const int second = m_document->findBlockByNumber(1).position();
 
-    QCOMPARE(m_highlighter->toolTipAt(0), u"Red component \"300\" is not a number from 0 to 255"_s);
-    QCOMPARE(m_highlighter->toolTipAt(15),
-             u"Red component \"300\" is not a number from 0 to 255"_s);
+    // Over the faulty number alone, with the checks' message.
+    const QString red = u"The colour marker's red component \"300\" is not a whole number from 0 "
+                        u"to 255 in plain digits: the game reads it as 255."_s;
+    QCOMPARE(m_highlighter->toolTipAt(0), QString());
+    QCOMPARE(m_highlighter->toolTipAt(6), red);
+    QCOMPARE(m_highlighter->toolTipAt(8), red);
+    QCOMPARE(m_highlighter->toolTipAt(9), QString());
+    QCOMPARE(m_highlighter->toolTipAt(15), QString());
     QCOMPARE(m_highlighter->toolTipAt(16), QString()); // the block's end, not a character
     QCOMPARE(m_highlighter->toolTipAt(second), QString());
     QCOMPARE(m_highlighter->toolTipAt(second + 12), QString());
-    QCOMPARE(m_highlighter->toolTipAt(second + 26),
-             u"Green component \"x\" is not a number from 0 to 255"_s);
+    QCOMPARE(m_highlighter->toolTipAt(second + 26), QString());
+    QCOMPARE(m_highlighter->toolTipAt(second + 34),
+             u"The colour marker's green component \"x\" is not a whole number from 0 to 255 in "
+             u"plain digits: the game reads it as 0."_s);
     QCOMPARE(m_highlighter->toolTipAt(-1), QString());
     QCOMPARE(m_highlighter->toolTipAt(m_document->characterCount() + 5), QString());
 }
@@ -543,9 +617,11 @@ void TestHighlighter::markerAtEndOfBlockStopsThere()
     QVERIFY(isMarked(*m_document, 6));
     QVERIFY(second.layout()->formats().isEmpty());
     QVERIFY(isMarked(*m_document, third.position() + third.length() - 2));
-    QCOMPARE(m_highlighter->toolTipAt(third.position()),
-             u"Green component is empty: it must be a number from 0 to 255\n"
-             u"Blue component is empty: it must be a number from 0 to 255\n"
+    // The faults at the block's end are told on its last character.
+    QCOMPARE(m_highlighter->toolTipAt(third.position()), QString());
+    QCOMPARE(m_highlighter->toolTipAt(third.position() + 7),
+             u"The colour marker's green component is empty: the game reads it as 0.\n"
+             u"The colour marker's blue component is empty: the game reads it as 0.\n"
              u"\"\\n<dc=5,\" is not closed by \">\\n\": it swallows nothing only because the "
              u"body ends there."_s);
 }
@@ -679,8 +755,9 @@ void TestHighlighter::keysColourAsAFreshText()
         cursor.insertText(typed.at(i));
         QCOMPARE(formatsOf(*m_document), freshFormats(m_document->toPlainText()));
     }
-    QCOMPARE(m_highlighter->toolTipAt(at + 3),
-             u"Green component \"300\" is not a number from 0 to 255"_s);
+    QCOMPARE(m_highlighter->toolTipAt(at + int(typed.indexOf(u"300"_s))),
+             u"The colour marker's green component \"300\" is not a whole number from 0 to 255 "
+             u"in plain digits: the game reads it as 255."_s);
     while (cursor.position() > at) {
         cursor.deletePreviousChar();
         QCOMPARE(formatsOf(*m_document), freshFormats(m_document->toPlainText()));

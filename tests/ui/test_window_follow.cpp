@@ -217,7 +217,8 @@ void TestWindowFollow::descriptionCurrentWhenRead()
 {
     EditingBox *french = box(1);
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(french);
-    const QString fault = u"Red component \"300\" is not a number from 0 to 255"_s;
+    const QString fault = u"The colour marker's red component \"300\" is not a whole number from 0 "
+                          u"to 255 in plain digits: the game reads it as 255."_s;
     french->setText(u"A \\n<dc=300,0,0>\\n"_s);
     QVERIFY(accessible->text(QAccessible::Description).endsWith(fault));
 

@@ -1,0 +1,226 @@
+// The editing box and the checks judge a body's markers alike: for seeded
+// random bodies, what the box underlines, in which colour and with which tool
+// tip, is the body's own marker faults as checkEntry reports them.
+
+#include "check/CheckEntry.h"
+#include "markup/MarkerScanner.h"
+#include "schema/SchemaDocument.h"
+#include "ui/EditingBox.h"
+#include "ui/MarkupHighlighter.h"
+
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What a body is made of: words and blanks, sound markers of every kind, and
+// the faulty and broken ones a writer types by hand. A colour marker cut
+// short before its numbers is left out: its numbers are read from what
+// follows, which after a line-break, paragraph or page-break marker stands
+// in the box's next line.
+const QStringList &fragments()
+{
+    static const QStringList pieces = {
+        u"word"_s,
+        u"the keep"_s,
+        u" "_s,
+        u"  "_s,
+        u"\\n<jl>\\n"_s,
+        u"\\n<jc>\\n"_s,
+        u"\\n<jr>\\n"_s,
+        u"\\n<br>\\n"_s,
+        u"\\n<p>\\n"_s,
+        u"\\n<pb>\\n"_s,
+        u"\\n<dc=255,128,0>\\n"_s,
+        u"\\n<dc=0,0,0>\\n"_s,
+        u"\\n<dc=12.7,0,0>\\n"_s,
+        u"\\n<dc= 12,0,0>\\n"_s,
+        u"\\n<dc=300,-1,x>\\n"_s,
+        u"\\n<dc=,,>\\n"_s,
+        u"\\n<dc=12345,0,0>\\n"_s,
+        u"\\n<dc=1,2,3>"_s,
+        u"\\n<JL>\\n"_s,
+        u"\\n<Br>\\n"_s,
+        u"\\n<qq>\\n"_s,
+        u"\\n<bx "_s,
+        u"\\n<font=Papyrus14>\\n"_s,
+        u"\\n<title=Keys"_s,
+        u"\\n<br"_s,
+        u"\\nXjlYZ"_s,
+        u"\\n"_s,
+        u"\\"_s,
+        u"n"_s,
+        u">"_s,
+        u"<"_s,
+        u","_s,
+        u"12"_s,
+    };
+    return pieces;
+}
+
+QString randomBody(QRandomGenerator &random)
+{
+    QString body;
+    const int count = random.bounded(0, 24);
+    for (int i = 0; i < count; ++i)
+        body += fragments().at(random.bounded(int(fragments().size())));
+    return body;
+}
+
+// The marker faults of body that checkEntry reports, as the English body of
+// an entry.
+QList<Finding> markerFindings(const QString &body)
+{
+    static const QSet<QString> markerChecks = {
+        MarkerChecks::UnknownMarker.toString(),    MarkerChecks::MarkerCase.toString(),
+        MarkerChecks::SwallowingMarker.toString(), MarkerChecks::ColourComponent.toString(),
+        MarkerChecks::UnclosedColour.toString(),   MarkerChecks::FileMarkerInBody.toString(),
+    };
+    SchemaDocument document;
+    document.entry(Language::English).body = body;
+    QList<Finding> findings;
+    for (const Finding &finding : checkEntry(document)) {
+        if (finding.language == Language::English && finding.field == FindingField::Body &&
+            markerChecks.contains(finding.check))
+            findings.append(finding);
+    }
+    return findings;
+}
+
+// The characters that the box underlines for a finding: its own, or for one
+// that points at a place, the character there, the last one at the end.
+std::pair<qsizetype, qsizetype> shownSpan(const Finding &finding, qsizetype bodySize)
+{
+    if (finding.length > 0)
+        return {finding.offset, finding.offset + finding.length};
+    const qsizetype at = std::min(finding.offset, bodySize - 1);
+    return {at, at + 1};
+}
+
+// What the box shows at each offset of its text: ' ' nothing, 'e' an error's
+// underline, 'w' a warning's, '?' any other.
+QString shownMarks(const EditingBox &box)
+{
+    QString marks(box.Text().size(), u' ');
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            if (range.format.underlineStyle() != QTextCharFormat::SpellCheckUnderline)
+                continue;
+            const QColor colour = range.format.underlineColor();
+            const QChar mark = colour == MarkupHighlighter::faultColour(FaultSeverity::Error) ? u'e'
+                               : colour == MarkupHighlighter::faultColour(FaultSeverity::Warning)
+                                   ? u'w'
+                                   : u'?';
+            for (int i = 0; i < range.length; ++i)
+                marks[box.textOffset(block.position() + range.start + i)] = mark;
+        }
+    }
+    return marks;
+}
+
+} // namespace
+
+class TestFaultAgreement : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_box = std::make_unique<EditingBox>(0);
+        m_box->resize(400, 300);
+        m_box->show();
+        m_highlighter = std::make_unique<MarkupHighlighter>(m_box->document());
+    }
+    void cleanup()
+    {
+        m_highlighter.reset();
+        m_box.reset();
+    }
+
+    void underlinesAreTheChecksMarkerFaults_data();
+    void underlinesAreTheChecksMarkerFaults();
+
+private:
+    // Compares what the box shows for its text with the checks' findings.
+    void compareWithChecks(const QString &body);
+
+    std::unique_ptr<EditingBox> m_box;
+    std::unique_ptr<MarkupHighlighter> m_highlighter;
+};
+
+void TestFaultAgreement::compareWithChecks(const QString &body)
+{
+    QCOMPARE(m_box->Text(), body);
+    const QList<Finding> findings = markerFindings(body);
+
+    // Per character: the severity that wins there, and the messages of every
+    // finding over it, in order.
+    QString marks(body.size(), u' ');
+    QList<QStringList> messages(body.size());
+    QStringList lines;
+    for (const Finding &finding : findings) {
+        const auto [start, end] = shownSpan(finding, body.size());
+        QVERIFY2(start >= 0 && end <= body.size(), qPrintable(finding.message));
+        for (qsizetype i = start; i < end; ++i) {
+            if (marks[i] != u'e')
+                marks[i] = finding.severity == FaultSeverity::Error ? u'e' : u'w';
+            messages[i].append(finding.message);
+        }
+        lines.append(u"Character %1, \"%2\": %3"_s.arg(start + 1).arg(
+            body.sliced(start, end - start), finding.message));
+    }
+
+    QCOMPARE(shownMarks(*m_box), marks);
+    for (qsizetype offset = 0; offset < body.size(); ++offset) {
+        const QString toolTip = m_highlighter->toolTipAt(m_box->documentPosition(offset));
+        QVERIFY2(toolTip == messages[offset].join(u'\n'),
+                 qPrintable(u"offset %1 of \"%2\": %3 /// %4"_s.arg(offset).arg(
+                     body, toolTip, messages[offset].join(u"\n"_s))));
+    }
+    // The description tells each finding where it starts, over its characters.
+    QStringList described = m_highlighter->faults();
+    QCOMPARE(described, lines);
+}
+
+void TestFaultAgreement::underlinesAreTheChecksMarkerFaults_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 40; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+void TestFaultAgreement::underlinesAreTheChecksMarkerFaults()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    for (int round = 0; round < 10; ++round) {
+        // A body written whole, as a load does.
+        const QString body = randomBody(random);
+        m_box->setText(body);
+        compareWithChecks(body);
+        if (QTest::currentTestFailed())
+            return;
+
+        // A fragment typed into it at a random place, so that the highlighter
+        // colours only around the change.
+        const QString fragment = fragments().at(random.bounded(int(fragments().size())));
+        const qsizetype at = random.bounded(int(body.size()) + 1);
+        QTextCursor cursor = m_box->textCursor();
+        cursor.setPosition(m_box->documentPosition(at));
+        m_box->setTextCursor(cursor);
+        QTest::keyClicks(m_box.get(), fragment);
+        compareWithChecks(m_box->Text());
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+QTEST_MAIN(TestFaultAgreement)
+#include "test_fault_agreement.moc"
