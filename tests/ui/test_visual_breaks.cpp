@@ -2,6 +2,7 @@
 // line-break, paragraph and page-break marker, which nothing that reads the
 // box sees.
 
+#include "FakeServices.h"
 #include "markup/Commands.h"
 #include "markup/MarkerScanner.h"
 #include "markup/MarkupEdit.h"
@@ -9,14 +10,17 @@
 #include "ui/PreviewBox.h"
 #include "ui/VisualBreaks.h"
 #include "ui/WindowAccessible.h"
+#include "ui/frmMain.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -58,20 +62,6 @@ QString documentText(const EditingBox &box)
         text += block.text();
     }
     return text;
-}
-
-// The Enter-key rules, as the window runs them on KeyPress.
-void connectEnterRules(EditingBox &box)
-{
-    QObject::connect(&box, &EditingBox::KeyPress, &box, [&box](int, int &code) {
-        if (code != '\r')
-            return;
-        const QString text = box.Text();
-        const MarkupEdit edit = enterKey(text, box.SelStart());
-        box.setText(edit.applyTo(text));
-        box.setSelStart(edit.caret);
-        code = 0;
-    });
 }
 
 } // namespace
@@ -310,9 +300,17 @@ void TestVisualBreaks::enterRules()
     QFETCH(QString, result);
     QFETCH(int, resultCaret);
 
-    EditingBox box(0);
-    connectEnterRules(box);
-    box.show();
+    // The rules as the window runs them: Enter typed into its English box.
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    FakeServices services;
+    frmMain window(&services);
+    window.show();
+    auto *found = window.findChild<EditingBox *>(u"rtbText_0"_s);
+    QVERIFY(found);
+    EditingBox &box = *found;
+    box.setFocus();
     box.setText(text);
     box.setSelStart(caret);
     for (int i = 0; i < presses; ++i)
