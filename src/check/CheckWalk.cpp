@@ -212,9 +212,10 @@ private:
             if (type == DT_LNK && ::fstatat(fd, entry->d_name, &status, 0) == 0 &&
                 S_ISDIR(status.st_mode))
                 continue;
-            // FIFOs, devices and sockets are left out; links to them are not.
-            if (type == DT_REG || type == DT_LNK)
-                entries.append({name.toByteArray(), false});
+            // A FIFO, device or socket named as a schema file is listed too:
+            // reading it reports that it is no regular file, rather than the
+            // walk passing over it in silence.
+            entries.append({name.toByteArray(), false});
         }
         return true;
     }

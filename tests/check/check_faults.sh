@@ -108,6 +108,7 @@ links)
     ln -s fifo.sch tree/to-fifo.sch
     run ./scrivant-check tree
     expect 2 "tree/dangling.sch:1:1: error: Could not read tree/dangling.sch: No such file or directory. [read-error]
+tree/fifo.sch:1:1: error: Could not read tree/fifo.sch: Not a regular file. [read-error]
 tree/loop.sch:1:1: error: Could not read tree/loop.sch: Too many levels of symbolic links. [read-error]
 tree/to-fifo.sch:1:1: error: Could not read tree/to-fifo.sch: Not a regular file. [read-error]
 tree/zero.sch:1:1: error: Could not read tree/zero.sch: Not a regular file. [read-error]"

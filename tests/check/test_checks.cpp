@@ -1199,9 +1199,11 @@ void TestChecks::schemaFilesInFolders()
         u"link.sch"_s, u"sub/c.sch"_s, u"sub/deeper/d.sch"_s, u"\u00e9t\u00e9.sch"_s};
 #ifdef Q_OS_UNIX
     QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(u"fifo.sch"_s)).constData(), 0600), 0);
-    // A link to a FIFO is found, and its check then refuses to read it.
+    // A FIFO, and a link to one, are found, and their check then refuses to
+    // read them.
     QVERIFY(QFile::link(folder.filePath(u"fifo.sch"_s), folder.filePath(u"fifo-link.sch"_s)));
     expected.insert(3, u"fifo-link.sch"_s);
+    expected.insert(4, u"fifo.sch"_s);
 #endif
     for (QString &name : expected)
         name = folder.path() + u'/' + name;
@@ -1212,6 +1214,9 @@ void TestChecks::schemaFilesInFolders()
     while (it.hasNext())
         iterated.append(QDir::cleanPath(it.next()));
     iterated.append(folder.path() + u"/broken.sch"_s);
+#ifdef Q_OS_UNIX
+    iterated.append(folder.path() + u"/fifo.sch"_s);
+#endif
     std::sort(iterated.begin(), iterated.end());
     QCOMPARE(iterated, expected);
 
