@@ -157,6 +157,9 @@ void EditingBox::replaceStretch(qsizetype start, qsizetype removed, QStringView 
         QResizeEvent resize(size(), QSize());
         QCoreApplication::sendEvent(this, &resize);
     }
+    const bool longWrite = inserted.size() >= LongWrite;
+    if (longWrite)
+        emit writingLong(true);
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     // The separator that follows a marker ending where the change does stays
@@ -194,6 +197,8 @@ void EditingBox::replaceStretch(qsizetype start, qsizetype removed, QStringView 
         document()->appendUndoItem(new StepEnd);
     cursor.endEditBlock();
     m_linesPlaced = false;
+    if (longWrite)
+        emit writingLong(false);
 }
 
 qsizetype EditingBox::SelStart() const
@@ -943,10 +948,14 @@ void EditingBox::insertFromMimeData(const QMimeData *source)
                 lines.append(at);
         }
     }
+    if (pasted.size() >= LongWrite)
+        emit writingLong(true);
     cursor.beginEditBlock();
     cursor.removeSelectedText();
     insertMarkup(cursor, pasted, lines);
     cursor.endEditBlock();
+    if (pasted.size() >= LongWrite)
+        emit writingLong(false);
     setTextCursor(cursor);
     ensureCursorVisible();
 }

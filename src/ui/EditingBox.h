@@ -89,6 +89,11 @@ signals:
     // Raised for each typed character before the box takes it; a handler that
     // sets code to 0 discards the character. Connect directly only.
     void KeyPress(int index, int &code);
+    // A long write, such as a load or a long paste, begins (starts true) or
+    // has ended, its Change raised: what follows the document, such as its
+    // highlighter, may leave the lines that are not shown until they are.
+    // Connect directly only.
+    void writingLong(bool starts);
     // The wheel turned with Ctrl held, by steps notches (up is positive);
     // the window zooms the page's boxes.
     void zoomWheel(int steps);

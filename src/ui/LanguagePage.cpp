@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QToolTip>
 #include <algorithm>
 
@@ -47,6 +48,17 @@ LanguagePage::LanguagePage(Language language, QWidget *editingPage, QWidget *pre
     m_previewBox =
         madeControl<PreviewBox>(previewPage, objectNameAt(u"rtbText", previewBoxIndex(language)));
     m_highlighter = new MarkupHighlighter(m_editingBox->document());
+    // A long write is coloured where it is shown, and the rest as it comes
+    // into view.
+    connect(
+        m_editingBox, &EditingBox::writingLong, this,
+        [this](bool starts) {
+            m_highlighter->holdColouring(starts);
+            if (!starts)
+                colourShown();
+        },
+        Qt::DirectConnection);
+    connect(m_highlighter, &MarkupHighlighter::waiting, this, &LanguagePage::colourShown);
     m_editingBox->installEventFilter(this);
     m_editingViewport = m_editingBox->viewport();
     m_editingViewport->installEventFilter(this);
@@ -81,6 +93,14 @@ void LanguagePage::zoom(int steps, const QFont &windowFont)
     m_previewBox->setFont(zoomed);
 }
 
+void LanguagePage::colourShown()
+{
+    // From the line at the top of the box down through its height, each
+    // line the highlighter has not coloured yet.
+    const QTextBlock top = m_editingBox->cursorForPosition(QPoint(0, 0)).block();
+    m_highlighter->colourWaiting(top, m_editingViewport->height());
+}
+
 void LanguagePage::describeFaults()
 {
     if (!m_descriptionPending)
@@ -89,7 +109,14 @@ void LanguagePage::describeFaults()
     // A screen reader tells of an editing box its tool tip and, under it,
     // each marker that the box underlines as an error and why. Without any,
     // the description is left empty and the tool tip stands for it.
-    const QStringList faults = m_highlighter->faults();
+    // A long body may have thousands: the first ones are told, and that
+    // there are more.
+    constexpr qsizetype Told = 200;
+    QStringList faults = m_highlighter->faults(Told + 1);
+    if (faults.size() > Told) {
+        faults.resize(Told);
+        faults.append(tr("More are underlined after these."));
+    }
     const QString description =
         faults.isEmpty() ? QString() : (QStringList{m_editingBox->toolTip()} + faults).join(u'\n');
     if (m_editingBox->accessibleDescription() != description)
@@ -127,6 +154,10 @@ bool LanguagePage::eventFilter(QObject *watched, QEvent *event)
         describeFaults();
         return QObject::eventFilter(watched, event);
     }
+
+    // A line is coloured before it is painted.
+    if (watched == m_editingViewport && event->type() == QEvent::Paint)
+        colourShown();
 
     // Over a faulty marker the editing box tells what is wrong with it
     // rather than showing its own tool tip.

@@ -73,6 +73,9 @@ public:
     // Tells assistive technology of the faults in the editing box, when they
     // may have changed since it last did.
     void describeFaults();
+    // Colours the lines that the editing box shows, those of a long write
+    // left waiting included.
+    void colourShown();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -6,6 +6,7 @@
 #include "spelling/Spelling.h"
 #include "ui/VisualBreaks.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QList>
 #include <QStringList>
@@ -45,6 +46,10 @@ struct MarkerSpan
         return style == other.style && tint == other.tint;
     }
 };
+
+// A document up to this long is spelt again whole at once; a longer one a
+// block at a time as its blocks are shown.
+constexpr int ColouredAtOnce = 16384;
 
 // Light enough that the marker's own text stays readable over any colour.
 constexpr int TintAlpha = 72;
@@ -197,6 +202,8 @@ class BlockMarkers : public QTextBlockUserData
 {
 public:
     QString text;
+    // The highlighter's generation it was coloured in.
+    int generation = 0;
     QList<MarkerSpan> spans;
     BlockFaults faults;
     QList<WordSpan> misspelt;
@@ -363,11 +370,31 @@ QColor underlineColour(FaultSeverity severity)
 const QColor MisspeltColour(0x10, 0x60, 0xe0);
 
 // The block's data as the last colouring left it, when it was made from the
-// text the block holds now; else nothing.
-const BlockMarkers *currentData(const QTextBlock &block)
+// text the block holds now, in the highlighter's generation; else nothing.
+const BlockMarkers *currentData(const QTextBlock &block, int generation)
 {
     const auto *data = dynamic_cast<const BlockMarkers *>(block.userData());
-    return data && data->text == block.text() ? data : nullptr;
+    return data && data->generation == generation && data->text == block.text() ? data : nullptr;
+}
+
+// The misspelt words of a block's text between markers; a word inside a
+// fault is left to the fault's underline.
+QList<WordSpan> misspeltIn(const LanguageDictionary *dictionary, const QString &text,
+                           const BlockFaults &faults)
+{
+    QList<WordSpan> misspelt;
+    if (!dictionary)
+        return misspelt;
+    qsizetype nextFault = 0;
+    forEachWord(text, 0, [&](const WordSpan &word) {
+        while (nextFault < faults.faults.size() && faults.faults[nextFault].end <= word.position)
+            ++nextFault;
+        if (nextFault < faults.faults.size() && faults.faults[nextFault].start < word.end())
+            return;
+        if (!dictionary->isCorrect(QStringView(text).sliced(word.position, word.length)))
+            misspelt.append(word);
+    });
+    return misspelt;
 }
 
 } // namespace
@@ -395,6 +422,13 @@ void MarkupHighlighter::recheckSpelling()
     QTextDocument *doc = document();
     if (!doc)
         return;
+    // Every block waits to be coloured again.
+    ++m_generation;
+    if (doc->characterCount() > ColouredAtOnce || m_held) {
+        // Those on screen are coloured at once, the others as they are shown.
+        emit waiting();
+        return;
+    }
     // Each block coloured again tells the document's layout of a change, and
     // a layout that is done lays out again at each one, walking every block
     // behind it: thousands of short lines would take a while for each. A
@@ -404,6 +438,51 @@ void MarkupHighlighter::recheckSpelling()
     doc->setPageSize(QSizeF(0, 0));
     rehighlight();
     doc->setPageSize(pageSize);
+}
+
+void MarkupHighlighter::holdColouring(bool hold)
+{
+    QTextDocument *doc = document();
+    if (!doc || hold == m_held)
+        return;
+    m_held = hold;
+    // The base class colours every block that a change reaches as the
+    // document reports it, laying each one out for its formats: for a long
+    // write, thousands that nobody may ever scroll to. While held, it is
+    // not told; the blocks of the change are left with data of another text,
+    // or none, which is what tells a block that waits.
+    if (hold) {
+        disconnect(doc, SIGNAL(contentsChange(int, int, int)), this,
+                   SLOT(_q_reformatBlocks(int, int, int)));
+    } else {
+        connect(doc, SIGNAL(contentsChange(int, int, int)), this,
+                SLOT(_q_reformatBlocks(int, int, int)));
+        emit waiting();
+    }
+}
+
+bool MarkupHighlighter::isWaiting(const QTextBlock &block) const
+{
+    return block.isValid() && block.document() == document() && !currentData(block, m_generation);
+}
+
+void MarkupHighlighter::colourBlock(const QTextBlock &block)
+{
+    if (!m_held && isWaiting(block))
+        rehighlightBlock(block);
+}
+
+void MarkupHighlighter::colourWaiting(QTextBlock block, qreal height)
+{
+    if (!document() || m_held)
+        return;
+    const QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    for (qreal covered = 0; block.isValid() && covered <= height; block = block.next()) {
+        if (!block.isVisible())
+            continue;
+        colourBlock(block);
+        covered += layout->blockBoundingRect(block).height();
+    }
 }
 
 QColor MarkupHighlighter::misspeltColour()
@@ -454,7 +533,7 @@ std::optional<MarkupHighlighter::Word> MarkupHighlighter::misspeltWordAt(int pos
     if (!document() || !m_dictionary)
         return std::nullopt;
     const QTextBlock block = document()->findBlock(position);
-    const BlockMarkers *data = block.isValid() ? currentData(block) : nullptr;
+    const BlockMarkers *data = block.isValid() ? currentData(block, m_generation) : nullptr;
     if (!data)
         return std::nullopt;
     const qsizetype offset = offsetInBlock(block, position);
@@ -483,14 +562,15 @@ QString MarkupHighlighter::toolTipAt(int position) const
     const qsizetype offset = offsetInBlock(block, position);
     const QString text = block.text();
     QStringList reasons;
-    const BlockMarkers *data = currentData(block);
+    const BlockMarkers *data = currentData(block, m_generation);
     const BlockFaults faults = data ? data->faults : faultsOf(text, nullptr, nullptr);
     for (const ShownFault &fault : faults.faults) {
         if (fault.start <= offset && offset < fault.end)
             reasons.append(fault.message);
     }
-    if (data && m_dictionary) {
-        for (const WordSpan &word : data->misspelt) {
+    if (m_dictionary) {
+        for (const WordSpan &word :
+             data ? data->misspelt : misspeltIn(m_dictionary.get(), text, faults)) {
             if (word.position <= offset && offset < word.end())
                 reasons.append(misspeltReason(word, text));
         }
@@ -498,10 +578,10 @@ QString MarkupHighlighter::toolTipAt(int position) const
     return reasons.join(u'\n');
 }
 
-QStringList MarkupHighlighter::faults() const
+QStringList MarkupHighlighter::faults(qsizetype limit) const
 {
     QStringList faults;
-    if (!document())
+    if (!document() || limit == 0)
         return faults;
     // The editing box's own line separators are no characters of the text.
     int separators = 0;
@@ -519,18 +599,22 @@ QStringList MarkupHighlighter::faults() const
         };
         // What the block was last coloured with, when that is its text now; a
         // block not coloured yet is read whole.
-        const BlockMarkers *data = currentData(block);
+        const BlockMarkers *data = currentData(block, m_generation);
         const BlockFaults found = data ? data->faults : faultsOf(text, nullptr, nullptr);
         for (const ShownFault &fault : found.faults)
             add(fault.start, fault.end, fault.message);
-        if (data && m_dictionary) {
-            for (const WordSpan &word : data->misspelt)
+        if (m_dictionary) {
+            for (const WordSpan &word :
+                 data ? data->misspelt : misspeltIn(m_dictionary.get(), text, found))
                 add(word.position, word.end(), misspeltReason(word, text));
         }
         std::stable_sort(lines.begin(), lines.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
-        for (const auto &line : std::as_const(lines))
+        for (const auto &line : std::as_const(lines)) {
+            if (faults.size() == limit)
+                return faults;
             faults.append(line.second);
+        }
     }
     return faults;
 }
@@ -581,23 +665,9 @@ void MarkupHighlighter::highlightBlock(const QString &text)
         }
     };
 
-    // Misspelt words in the text between markers; a word inside a fault is
-    // left to the fault's underline.
-    QList<WordSpan> misspelt;
-    if (m_dictionary) {
-        qsizetype nextFault = 0;
-        forEachWord(text, 0, [&](const WordSpan &word) {
-            while (nextFault < faults.faults.size() &&
-                   faults.faults[nextFault].end <= word.position)
-                ++nextFault;
-            if (nextFault < faults.faults.size() && faults.faults[nextFault].start < word.end())
-                return;
-            if (!m_dictionary->isCorrect(QStringView(text).sliced(word.position, word.length)))
-                misspelt.append(word);
-        });
-        for (const WordSpan &word : std::as_const(misspelt))
-            underline(word.position, word.end(), MisspeltColour, false);
-    }
+    const QList<WordSpan> misspelt = misspeltIn(m_dictionary.get(), text, faults);
+    for (const WordSpan &word : misspelt)
+        underline(word.position, word.end(), MisspeltColour, false);
 
     // A fault is underlined over whatever colour its characters have, the
     // markers' or none; its colour tells an error from a warning, and an
@@ -615,6 +685,7 @@ void MarkupHighlighter::highlightBlock(const QString &text)
         setCurrentBlockUserData(last);
     }
     last->text = text;
+    last->generation = m_generation;
     last->spans = std::move(spans);
     last->faults = std::move(faults);
     last->misspelt = std::move(misspelt);

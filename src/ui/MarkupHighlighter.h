@@ -41,8 +41,23 @@ public:
     void setDictionary(std::shared_ptr<const LanguageDictionary> dictionary);
     const std::shared_ptr<const LanguageDictionary> &dictionary() const { return m_dictionary; }
     // Spells and colours the whole document again, as after a word was added
-    // to the dictionary's personal list.
+    // to the dictionary's personal list: each block as it is about to be
+    // shown (waiting tells).
     void recheckSpelling();
+
+    // A block that has not been coloured since its text last changed, or
+    // since the spelling changed, waits until it is shown: what shows the
+    // document colours the blocks it is about to show with colourWaiting.
+    // While colouring is held, changes of the document colour nothing: a
+    // long write, such as a load, goes in with only what is shown coloured
+    // once the hold ends.
+    void holdColouring(bool hold);
+    bool isWaiting(const QTextBlock &block) const;
+    // Colours the block if it waits.
+    void colourBlock(const QTextBlock &block);
+    // Colours the waiting blocks from block on that the document's layout
+    // gives height pixels at least.
+    void colourWaiting(QTextBlock block, qreal height);
 
     // A word of the document: where it starts, its length, and its text.
     struct Word
@@ -62,8 +77,9 @@ public:
     // Everything that is underlined, marker faults and misspelt words, one
     // line each in document order: where it starts, counted from 1, its
     // characters and why it is underlined. Meant for the editing box's
-    // accessible description.
-    QStringList faults() const;
+    // accessible description. The first limit of them, or all when limit is
+    // negative.
+    QStringList faults(qsizetype limit = -1) const;
 
     // Where a document position stands in the text of its block.
     static qsizetype offsetInBlock(const QTextBlock &block, int position);
@@ -72,6 +88,11 @@ public:
     static QColor misspeltColour();
     // The colour of the underline of a marker fault of that severity.
     static QColor faultColour(FaultSeverity severity);
+
+signals:
+    // Blocks wait to be coloured: what shows the document should colour
+    // those it shows.
+    void waiting();
 
 protected:
     // A block keeps the markers and faults it was last coloured with, so that
@@ -101,4 +122,7 @@ private:
     };
     QList<Underlined> m_underlined;
     std::shared_ptr<const LanguageDictionary> m_dictionary;
+    // Counts the changes of spelling: a block coloured in another one waits.
+    int m_generation = 0;
+    bool m_held = false;
 };

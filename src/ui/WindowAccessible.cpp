@@ -180,6 +180,9 @@ QString attributesAt(const EditingBox &box, int offset, int *startOffset, int *e
         *endOffset = offset + 1;
         return {};
     }
+    // A line not shown yet may not be coloured yet.
+    if (auto *highlighter = box.document()->findChild<MarkupHighlighter *>())
+        highlighter->colourBlock(block);
     int from = 0;
     int to = length;
     QString shown;

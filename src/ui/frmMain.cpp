@@ -780,9 +780,13 @@ QList<Finding> frmMain::entryFindings() const
 
 void frmMain::updateEntryMarks()
 {
-    const QList<Finding> findings = entryFindings();
     // A misspelt word is underlined where it stands and listed with F8; a
-    // mark on every page for one typo would say nothing.
+    // mark on every page for one typo would say nothing. So the spelling is
+    // checked only for the list, while it is open: in a long body a finding
+    // for each misspelt word would take more time and memory than the rest.
+    const bool listed = m_problems && m_problems->isVisible();
+    const QList<Finding> findings =
+        listed ? entryFindings() : checkEntry(currentDocument(), nullptr);
     std::array<bool, LanguageCount> problems{};
     for (const Finding &finding : findings) {
         if (finding.check != SpellingChecks::Spelling)
@@ -792,7 +796,7 @@ void frmMain::updateEntryMarks()
         const int index = indexOf(info.language);
         tabMain->setTabWarning(index, problems[std::size_t(index)]);
     }
-    if (m_problems && m_problems->isVisible())
+    if (listed)
         m_problems->setFindings(findings);
 }
 

@@ -5,8 +5,10 @@
 // lays out each editing box once.
 
 #include "FakeServices.h"
+#include "markup/MarkerScanner.h"
 #include "schema/SchemaFile.h"
 #include "ui/EditingBox.h"
+#include "ui/MarkupHighlighter.h"
 #include "ui/PreviewBox.h"
 #include "ui/TabControl.h"
 #include "ui/frmMain.h"
@@ -70,6 +72,7 @@ private slots:
     void modifiedMark_data();
     void modifiedMark();
     void loadLaysOutEachBoxOnce();
+    void longLoadColouredAsShown();
 
 private:
     EditingBox *box(int index) const
@@ -343,6 +346,52 @@ void TestWindowFollow::loadLaysOutEachBoxOnce()
         QVERIFY(editing->document()->documentLayout()->documentSize().height() >
                 10 * editing->viewport()->height() / editing->fontMetrics().lineSpacing());
         QCOMPARE(widths[std::size_t(i)].size(), 1);
+    }
+}
+
+void TestWindowFollow::longLoadColouredAsShown()
+{
+    // A faulty colour marker on every line: each line shown is underlined.
+    QString body;
+    while (body.size() < 32000)
+        body += u"The keep \\n<dc=300,0,0>\\nstands.\\n<br>\\n"_s;
+    QTemporaryDir files;
+    QVERIFY(files.isValid());
+    writeSchema(files.path(), u"long"_s, body);
+    m_window->Load(u"long"_s, files.path());
+    QCOMPARE(m_services->messages, QList<FakeServices::Message>());
+    QCoreApplication::processEvents();
+
+    // Whether the line is underlined where its colour marker's red is.
+    const auto faultShown = [](const QTextBlock &block) {
+        const qsizetype red = block.text().indexOf(u"300"_s);
+        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline &&
+                range.format.underlineColor() ==
+                    MarkupHighlighter::faultColour(FaultSeverity::Error) &&
+                range.start <= red && red < range.start + range.length)
+                return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < 4; ++i) {
+        EditingBox *editing = box(i);
+        const auto *highlighter = editing->document()->findChild<MarkupHighlighter *>();
+        QVERIFY(highlighter);
+        // What each box shows first is coloured by the time the load is over,
+        // on a hidden page too.
+        QVERIFY(faultShown(editing->document()->firstBlock()));
+        // The lines further down, once they are drawn.
+        tabMain()->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        for (const qsizetype at : {body.size() / 2, body.size()}) {
+            editing->setSelStart(at);
+            editing->ensureCursorVisible();
+            editing->viewport()->grab();
+            const QTextBlock shown = editing->textCursor().block().previous();
+            QVERIFY(!highlighter->isWaiting(shown));
+            QVERIFY2(faultShown(shown), qPrintable(shown.text()));
+        }
     }
 }
 
