@@ -191,12 +191,16 @@ void EditingBox::replaceStretch(qsizetype start, qsizetype removed, QStringView 
     // A write over the whole text, separators and all, has every separator in
     // place as it goes in.
     m_linesPlaced = inserted.size() >= LongWrite && whole && !breaksAfter;
+    if (longWrite)
+        m_knownWrite =
+            KnownWrite{cursor.selectionStart(), inserted.size() + lines.size(), inserted, lines};
     cursor.removeSelectedText();
     insertMarkup(cursor, inserted, lines);
     if (!inserted.isEmpty() && document()->isUndoRedoEnabled())
         document()->appendUndoItem(new StepEnd);
     cursor.endEditBlock();
     m_linesPlaced = false;
+    m_knownWrite.reset();
     if (longWrite)
         emit writingLong(false);
 }
@@ -445,13 +449,23 @@ void EditingBox::onContentsChange(int from, int removed, int added)
     }
 
     // The stretch as text: each block separator in it is a CR of the text,
-    // or one of the box's own separators, which the block after it tells.
-    QTextCursor cursor(document());
-    cursor.setPosition(int(start));
-    cursor.setPosition(int(start + now), QTextCursor::KeepAnchor);
-    QString stretch = cursor.selectedText();
+    // or one of the box's own separators, which the block after it tells. A
+    // write of the box's own tells what it puts in, which spares reading it
+    // back.
+    QString stretch;
     QList<qsizetype> found;
-    if (stretch.contains(QChar::ParagraphSeparator)) {
+    if (m_knownWrite && m_knownWrite->from == start && m_knownWrite->added == now) {
+        stretch = m_knownWrite->text.toString();
+        found = m_knownWrite->lines;
+        m_knownWrite.reset();
+    } else {
+        m_knownWrite.reset();
+        QTextCursor cursor(document());
+        cursor.setPosition(int(start));
+        cursor.setPosition(int(start + now), QTextCursor::KeepAnchor);
+        stretch = cursor.selectedText();
+    }
+    if (found.isEmpty() && stretch.contains(QChar::ParagraphSeparator)) {
         qsizetype kept = 0;
         QTextBlock block = document()->findBlock(int(start));
         for (qsizetype i = 0; i < stretch.size(); ++i) {
@@ -543,6 +557,10 @@ void EditingBox::insertMarkup(QTextCursor &cursor, QStringView text, const QList
     const QTextBlockFormat base = cursor.blockFormat();
     const QTextBlockFormat lineStart = lineFormat(base, true, false);
     const QTextBlockFormat paragraphStart = lineFormat(base, false, false);
+    // The characters take the format at the cursor, as typed ones do; looked
+    // up once rather than for each piece.
+    QTextCharFormat characters = cursor.charFormat();
+    characters.clearProperty(QTextFormat::ObjectIndex);
     qsizetype line = 0;
     qsizetype paragraph = -1;
     for (qsizetype from = 0;;) {
@@ -557,15 +575,15 @@ void EditingBox::insertMarkup(QTextCursor &cursor, QStringView text, const QList
             at = lines[line++];
         // The document copies the characters into its own buffer.
         if (at > from)
-            cursor.insertText(QString::fromRawData(text.data() + from, at - from));
+            cursor.insertText(QString::fromRawData(text.data() + from, at - from), characters);
         if (breaksHere) {
-            cursor.insertBlock(lineStart);
+            cursor.insertBlock(lineStart, characters);
             from = at;
             continue;
         }
         if (at == text.size())
             break;
-        cursor.insertBlock(paragraphStart);
+        cursor.insertBlock(paragraphStart, characters);
         from = at + 1;
     }
 }

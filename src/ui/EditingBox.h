@@ -193,6 +193,17 @@ private:
     bool m_movingCaret = false;
     // Set while a write of the whole text goes in with its separators.
     bool m_linesPlaced = false;
+    // What a long write of the box's own puts in, while it goes in: from the
+    // document position from, added positions, the text and the offsets in
+    // it of the separators put before them.
+    struct KnownWrite
+    {
+        int from = 0;
+        qsizetype added = 0;
+        QStringView text;
+        QList<qsizetype> lines;
+    };
+    std::optional<KnownWrite> m_knownWrite;
     int m_lastCaret = 0;
     // When and where the last double click was, to tell a triple click.
     QElapsedTimer m_doubleClicked;

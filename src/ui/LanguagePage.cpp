@@ -54,7 +54,8 @@ LanguagePage::LanguagePage(Language language, QWidget *editingPage, QWidget *pre
         m_editingBox, &EditingBox::writingLong, this,
         [this](bool starts) {
             m_highlighter->holdColouring(starts);
-            if (!starts)
+            // A box on a page not shown is coloured as it is drawn.
+            if (!starts && m_editingBox->isVisible())
                 colourShown();
         },
         Qt::DirectConnection);

@@ -490,7 +490,19 @@ void frmMain::Load(const QString &SchemaName, const QString &filename)
 void frmMain::applyLoad(const LoadResult &result, const QString &path)
 {
     // A loaded document starts afresh: undo cannot bring back what it replaced.
-    if (m_entry->applyLoad(result, fontList(), path) == SchemaEntry::LoadOutcome::Loaded)
+    // A load that succeeds writes the boxes without keeping the history that
+    // it forgets anyway.
+    const bool fresh = !result.failed;
+    if (fresh) {
+        for (LanguagePage *page : m_pages)
+            page->editingBox()->document()->setUndoRedoEnabled(false);
+    }
+    const SchemaEntry::LoadOutcome outcome = m_entry->applyLoad(result, fontList(), path);
+    if (fresh) {
+        for (LanguagePage *page : m_pages)
+            page->editingBox()->document()->setUndoRedoEnabled(true);
+    }
+    if (outcome == SchemaEntry::LoadOutcome::Loaded)
         startHistories();
     if (result.failed)
         m_services->showMessage(this, MessageTitle.toString(), LoadFailedMessage.toString(),

@@ -378,11 +378,14 @@ void TestWindowFollow::longLoadColouredAsShown()
         EditingBox *editing = box(i);
         const auto *highlighter = editing->document()->findChild<MarkupHighlighter *>();
         QVERIFY(highlighter);
-        // What each box shows first is coloured by the time the load is over,
-        // on a hidden page too.
+        // What the shown box shows first is coloured by the time the load is
+        // over; a hidden page's once it is drawn.
+        if (i > 0) {
+            tabMain()->setCurrentIndex(i);
+            editing->viewport()->grab();
+        }
         QVERIFY(faultShown(editing->document()->firstBlock()));
         // The lines further down, once they are drawn.
-        tabMain()->setCurrentIndex(i);
         QCoreApplication::processEvents();
         for (const qsizetype at : {body.size() / 2, body.size()}) {
             editing->setSelStart(at);
