@@ -68,7 +68,8 @@ const QColor ParagraphRule(0xb0, 0xb0, 0xb0);
 
 } // namespace
 
-EditingBox::EditingBox(int index, QWidget *parent) : QPlainTextEdit(parent), m_index(index)
+EditingBox::EditingBox(int index, QWidget *parent)
+    : QPlainTextEdit(parent), RichTextBox(this, index)
 {
     keepUnshaped();
     // The game sets every text left to right. Fixing the direction also
@@ -110,7 +111,7 @@ void EditingBox::setText(const QString &text)
     const PreviewChange change = textChangeBetween(m_text, wanted);
     if (change.removed == 0 && change.inserted == 0) {
         // A write is a change even when it leaves the text as it was.
-        emit Change(m_index);
+        emit Change(index());
         return;
     }
     replaceStretch(change.start, change.removed,
@@ -123,7 +124,7 @@ void EditingBox::applyEdit(const MarkupEdit &edit)
     const qsizetype removed = std::clamp<qsizetype>(edit.removed, 0, m_text.size() - start);
     const QString inserted = withParagraphBreaks(edit.inserted);
     if (removed == 0 && inserted.isEmpty())
-        emit Change(m_index);
+        emit Change(index());
     else
         replaceStretch(start, removed, inserted);
     setSelStart(edit.caret);
@@ -284,7 +285,7 @@ void EditingBox::stepHistory(bool redo)
     followBreaks();
     if (m_textChanged) {
         m_textChanged = false;
-        emit Change(m_index);
+        emit Change(index());
     }
     // The document puts a caret that it moves itself at the start of the
     // text after undoing a command's write; typing would land there.
@@ -295,36 +296,24 @@ void EditingBox::stepHistory(bool redo)
 
 void EditingBox::contextMenuEvent(QContextMenuEvent *event)
 {
-    std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
-    if (!menu)
-        return;
-    for (QAction *action : menu->actions()) {
-        const bool undo = action->objectName() == u"edit-undo"_s;
-        const bool redo = action->objectName() == u"edit-redo"_s;
-        if (!undo && !redo)
-            continue;
-        disconnect(action, &QAction::triggered, nullptr, nullptr);
-        connect(action, &QAction::triggered, this,
-                redo ? &EditingBox::redoStep : &EditingBox::undoStep);
-    }
-    // Opened from the keyboard, the menu is about the caret's place.
-    const int position = event->reason() == QContextMenuEvent::Mouse
-                             ? cursorForPosition(event->pos()).position()
-                             : textCursor().position();
-    emit contextMenuOpening(m_index, menu.get(), position);
-    menu->exec(event->globalPos());
+    // The menu's undo and redo take the box's own way.
+    BoxInput::openContextMenu(*this, *event, [this](QMenu *menu) {
+        for (QAction *action : menu->actions()) {
+            const bool undo = action->objectName() == u"edit-undo"_s;
+            const bool redo = action->objectName() == u"edit-redo"_s;
+            if (!undo && !redo)
+                continue;
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this,
+                    redo ? &EditingBox::redoStep : &EditingBox::undoStep);
+        }
+    });
 }
 
 void EditingBox::wheelEvent(QWheelEvent *event)
 {
-    if (!(event->modifiers() & Qt::ControlModifier)) {
-        m_zoom.reset();
-        QPlainTextEdit::wheelEvent(event);
-        return;
-    }
-    if (const int steps = m_zoom.turn(*event); steps != 0)
-        emit zoomWheel(steps);
-    event->accept();
+    BoxInput::turnWheel(*this, m_zoom, *event,
+                        [this](QWheelEvent *wheel) { QPlainTextEdit::wheelEvent(wheel); });
 }
 
 void EditingBox::keyPressEvent(QKeyEvent *event)
@@ -347,24 +336,11 @@ void EditingBox::keyPressEvent(QKeyEvent *event)
     }
     if (endBeforeBreak(event) || moveByUnit(event))
         return;
-    const QString typed = event->text();
-    if (typed.size() != 1 || BoxInput::isShortcut(*event)) {
-        if (!deleteAcrossSeparator(event))
-            QPlainTextEdit::keyPressEvent(event);
+    int code = 0;
+    const BoxInput::Key key = BoxInput::passKeyPress(*this, *event, code);
+    if (key == BoxInput::Key::Dropped)
         return;
-    }
-
-    const int original = typed.front().unicode();
-    int code = original;
-    emit KeyPress(m_index, code);
-    if (code == 0) {
-        event->accept();
-        return;
-    }
-    // Shift+Enter would start a line inside the paragraph; the box knows only
-    // the CR that starts a new one.
-    const bool shiftEnter = code == '\r' && (event->modifiers() & Qt::ShiftModifier);
-    if (code == '\r' && !isReadOnly()) {
+    if (key != BoxInput::Key::NotTyped && code == '\r' && !isReadOnly()) {
         // A paragraph of the text, never a line after a separator.
         QTextCursor cursor = textCursor();
         cursor.beginEditBlock();
@@ -376,15 +352,13 @@ void EditingBox::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (code == original && !shiftEnter) {
+    if (key != BoxInput::Key::Replaced) {
         if (!deleteAcrossSeparator(event))
             QPlainTextEdit::keyPressEvent(event);
         return;
     }
-    QKeyEvent replaced(QEvent::KeyPress, BoxInput::keyTyping(code), Qt::NoModifier,
-                       QString(QChar(char16_t(code))));
-    QPlainTextEdit::keyPressEvent(&replaced);
-    event->setAccepted(replaced.isAccepted());
+    BoxInput::typeReplaced(*event, code,
+                           [this](QKeyEvent *typed) { QPlainTextEdit::keyPressEvent(typed); });
 }
 
 void EditingBox::paintEvent(QPaintEvent *event)
@@ -991,5 +965,5 @@ void EditingBox::onContentsChanged()
     if (!m_textChanged)
         return;
     m_textChanged = false;
-    emit Change(m_index);
+    emit Change(index());
 }

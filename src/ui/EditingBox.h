@@ -39,10 +39,6 @@ public:
     // index is the box's place in the rtbText array, 0 to 3.
     explicit EditingBox(int index, QWidget *parent = nullptr);
 
-    QWidget *widget() override { return this; }
-    const QWidget *widget() const override { return this; }
-    int index() const override { return m_index; }
-
     // The text that the box tracks, shared rather than read again.
     QString Text() const override { return m_text; }
     // In the editing box this is one undo step, and the undo history is kept.
@@ -172,7 +168,6 @@ private:
     // the markup beyond the separator; false for any other key.
     bool deleteAcrossSeparator(QKeyEvent *event);
 
-    int m_index;
     // The text as it stands after the document's last finished change.
     QString m_text;
     bool m_textChanged = false;

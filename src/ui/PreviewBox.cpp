@@ -16,7 +16,7 @@
 #include <memory>
 #include <utility>
 
-PreviewBox::PreviewBox(int index, QWidget *parent) : QTextEdit(parent), m_index(index)
+PreviewBox::PreviewBox(int index, QWidget *parent) : QTextEdit(parent), RichTextBox(this, index)
 {
     setAcceptRichText(false);
     // The game sets every text left to right. Fixing the direction also
@@ -58,7 +58,7 @@ void PreviewBox::setText(const QString &text)
     const PreviewChange change = textChangeBetween(now, wanted);
     if (change.removed == 0 && change.inserted == 0) {
         // A write is a change even when it leaves the text as it was.
-        emit Change(m_index);
+        emit Change(index());
         return;
     }
     applyEdit(MarkupEdit{change.start, change.removed, wanted.sliced(change.start, change.inserted),
@@ -163,57 +163,31 @@ void PreviewBox::onContentsChanged()
     if (text == m_text)
         return;
     m_text = std::move(text);
-    emit Change(m_index);
+    emit Change(index());
 }
 
 void PreviewBox::keyPressEvent(QKeyEvent *event)
 {
     catchUp();
-    const QString typed = event->text();
-    if (typed.size() != 1 || BoxInput::isShortcut(*event)) {
+    int code = 0;
+    const BoxInput::Key key = BoxInput::passKeyPress(*this, *event, code);
+    if (key == BoxInput::Key::Dropped)
+        return;
+    if (key != BoxInput::Key::Replaced) {
         QTextEdit::keyPressEvent(event);
         return;
     }
-    const int original = typed.front().unicode();
-    int code = original;
-    emit KeyPress(m_index, code);
-    if (code == 0) {
-        event->accept();
-        return;
-    }
-    // Shift+Enter would start a line inside the paragraph; the box knows only
-    // the CR that starts a new one.
-    const bool shiftEnter = code == '\r' && (event->modifiers() & Qt::ShiftModifier);
-    if (code == original && !shiftEnter) {
-        QTextEdit::keyPressEvent(event);
-        return;
-    }
-    QKeyEvent replaced(QEvent::KeyPress, BoxInput::keyTyping(code), Qt::NoModifier,
-                       QString(QChar(char16_t(code))));
-    QTextEdit::keyPressEvent(&replaced);
-    event->setAccepted(replaced.isAccepted());
+    BoxInput::typeReplaced(*event, code,
+                           [this](QKeyEvent *typed) { QTextEdit::keyPressEvent(typed); });
 }
 
 void PreviewBox::contextMenuEvent(QContextMenuEvent *event)
 {
-    std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
-    if (!menu)
-        return;
-    const int position = event->reason() == QContextMenuEvent::Mouse
-                             ? cursorForPosition(event->pos()).position()
-                             : textCursor().position();
-    emit contextMenuOpening(m_index, menu.get(), position);
-    menu->exec(event->globalPos());
+    BoxInput::openContextMenu(*this, *event, [](QMenu *) {});
 }
 
 void PreviewBox::wheelEvent(QWheelEvent *event)
 {
-    if (!(event->modifiers() & Qt::ControlModifier)) {
-        m_zoom.reset();
-        QTextEdit::wheelEvent(event);
-        return;
-    }
-    if (const int steps = m_zoom.turn(*event); steps != 0)
-        emit zoomWheel(steps);
-    event->accept();
+    BoxInput::turnWheel(*this, m_zoom, *event,
+                        [this](QWheelEvent *wheel) { QTextEdit::wheelEvent(wheel); });
 }

@@ -27,10 +27,6 @@ class PreviewBox : public QTextEdit, public RichTextBox
 public:
     explicit PreviewBox(int index, QWidget *parent = nullptr);
 
-    QWidget *widget() override { return this; }
-    const QWidget *widget() const override { return this; }
-    int index() const override { return m_index; }
-
     QString Text() const override;
     void setText(const QString &text) override;
     void applyEdit(const MarkupEdit &edit) override;
@@ -78,7 +74,6 @@ private:
     void onContentsChange();
     void onContentsChanged();
 
-    int m_index;
     // The text after the document's last finished change.
     QString m_text;
     std::optional<PreviewRendering> m_shownRendering;

@@ -24,13 +24,17 @@ class QWidget;
 class RichTextBox
 {
 public:
+    // widget is the box itself, index its place in the rtbText array (0 to 3
+    // editing boxes, 4 to 7 preview boxes).
+    RichTextBox(QWidget *widget, int index) : m_widget(widget), m_index(index) {}
     virtual ~RichTextBox() = default;
+    RichTextBox(const RichTextBox &) = delete;
+    RichTextBox &operator=(const RichTextBox &) = delete;
 
-    // The box as a widget, and its place in the rtbText array (0 to 3 editing
-    // boxes, 4 to 7 preview boxes).
-    virtual QWidget *widget() = 0;
-    virtual const QWidget *widget() const = 0;
-    virtual int index() const = 0;
+    // The box as a widget, and its place in the rtbText array.
+    QWidget *widget() { return m_widget; }
+    const QWidget *widget() const { return m_widget; }
+    int index() const { return m_index; }
 
     // The whole text, paragraphs separated by CR. Every character written
     // reads back as written, except the paragraph breaks: a line feed, a CR
@@ -76,4 +80,8 @@ public:
     static Qt::Alignment alignmentOf(int selAlignment);
     // The Qt colour of a SelColor value.
     static QColor colorOf(std::uint32_t selColor);
+
+private:
+    QWidget *m_widget;
+    int m_index;
 };
