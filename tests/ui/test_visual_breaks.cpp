@@ -6,6 +6,7 @@
 #include "markup/Commands.h"
 #include "markup/MarkerScanner.h"
 #include "markup/MarkupEdit.h"
+#include "schema/SchemaFile.h"
 #include "ui/EditingBox.h"
 #include "ui/PreviewBox.h"
 #include "ui/VisualBreaks.h"
@@ -15,6 +16,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -98,6 +100,8 @@ private slots:
     void clicksSelectWordsMarkersAndLines();
     void wordKeysTakeMarkersWhole_data();
     void wordKeysTakeMarkersWhole();
+    void wordKeysThroughTheWindow_data();
+    void wordKeysThroughTheWindow();
     void leftAfterDeletesAtALineEnd();
 };
 
@@ -832,6 +836,64 @@ void TestVisualBreaks::wordKeysTakeMarkersWhole()
     if (box.Text() != u"One \\n<br>\\nTwo\\n<jc>\\nThree"_s) {
         box.undoStep();
         QCOMPARE(box.Text(), u"One \\n<br>\\nTwo\\n<jc>\\nThree"_s);
+    }
+}
+
+void TestVisualBreaks::wordKeysThroughTheWindow_data()
+{
+    wordKeysTakeMarkersWhole_data();
+}
+
+void TestVisualBreaks::wordKeysThroughTheWindow()
+{
+    QFETCH(int, caret);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+
+    // The same keys in the window's English box, its body typed, loaded from
+    // a schema file or pasted.
+    const QString body = u"One \\n<br>\\nTwo\\n<jc>\\nThree"_s;
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    for (const QString &way : {u"typed"_s, u"loaded"_s, u"pasted"_s}) {
+        FakeServices services;
+        frmMain window(&services);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *found = window.findChild<EditingBox *>(u"rtbText_0"_s);
+        QVERIFY(found);
+        EditingBox &box = *found;
+        box.setFocus();
+        if (way == u"typed") {
+            QTest::keyClicks(&box, body);
+        } else if (way == u"loaded") {
+            SchemaDocument document;
+            document.schemaName = u"words"_s;
+            document.folder = data.path();
+            document.fontName = u"Papyrus14"_s;
+            document.entry(Language::English).body = body;
+            QVERIFY(saveSchema(document, QDateTime::currentDateTime()).saved);
+            window.Load(u"words"_s, data.path());
+        } else {
+            QApplication::clipboard()->setText(body);
+            QTest::keySequence(&box, QKeySequence::Paste);
+        }
+        QVERIFY2(box.Text() == body, qPrintable(way));
+        QCOMPARE(blocksOf(box), freshBlocksOf(body));
+        box.setSelStart(caret);
+        QTest::keyClick(&box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY2(box.Text() == text, qPrintable(way + u": "_s + box.Text()));
+        QCOMPARE(box.SelStart(), qsizetype(start));
+        QCOMPARE(box.SelLength(), qsizetype(length));
+        QCOMPARE(blocksOf(box), freshBlocksOf(text));
+        if (text != body) {
+            box.undoStep();
+            QVERIFY2(box.Text() == body, qPrintable(way));
+        }
     }
 }
 
