@@ -4,6 +4,8 @@
 #include "check/CheckWalk.h"
 
 #include <QDir>
+#include <algorithm>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -68,7 +70,15 @@ FolderSettingsOf projectFolderSettings(DictionarySources sources)
                 project->dictionarySources(state->sources));
         settings->glossary = project->glossary;
         settings->ignored = project->ignored;
-        for (const ProjectFinding &finding : project->findings)
+        // In the order of their places: the project file's, then those of
+        // its word lists and glossary.
+        QList<ProjectFinding> findings = project->findings;
+        std::stable_sort(findings.begin(), findings.end(),
+                         [&](const ProjectFinding &a, const ProjectFinding &b) {
+                             return std::tuple(a.path != project->path, a.path, a.line) <
+                                    std::tuple(b.path != project->path, b.path, b.line);
+                         });
+        for (const ProjectFinding &finding : std::as_const(findings))
             settings->problems.append(projectProblem(finding));
         made = std::move(settings);
         return made;
