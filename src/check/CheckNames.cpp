@@ -49,7 +49,8 @@ constexpr std::array<CheckInfo, 20> Checks = {{
      u"has no rule"},
     {SpellingChecks::Spelling, Warning,
      u"a word of a body or a title that is not in its language's dictionary (Debian's Hunspell "
-     u"dictionaries en_US, fr_FR, de_DE and it_IT); markers, colour components and tokens with "
+     u"dictionaries en_US, fr_FR, de_DE and it_IT, or those of the file's project, with its "
+     u"words); markers, colour components and tokens with "
      u"digits are not words. Off with --no-spelling, and for a language whose dictionary is "
      u"missing"},
     {FileChecks::LineEnds, Warning,

@@ -100,7 +100,7 @@ public:
         settings.sync();
         if (settings.status() != QSettings::NoError) {
             fail(1, settings.status() == QSettings::FormatError
-                        ? u"The project file is not in the INI format that it is read in."_s
+                        ? u"The project file cannot be read as an INI file."_s
                         : u"The project file could not be read."_s);
             return;
         }

@@ -108,6 +108,13 @@ void TestProject::projectFile_data()
                        u"term 4: Dark Tower|Tour sombre||"_s,
                        u"term 5: mana||Mana|"_s,
                        u"ignored untranslated doubled-blanks"_s};
+    QTest::newRow("comments")
+        << Files{{u".scrivant.ini"_s,
+                  "; the team's settings\n[spelling]\n# British\nenglish=en_GB\n"}}
+        << QStringList{u"English dictionary en_GB"_s};
+    QTest::newRow("a file QSettings cannot read")
+        << Files{{u".scrivant.ini"_s, "[spelling\nenglish=en_GB\n"}}
+        << QStringList{u".scrivant.ini:1: The project file cannot be read as an INI file."_s};
     QTest::newRow("a language without its list")
         << Files{{u".scrivant.ini"_s, "[spelling]\nwords=words\n"}, {u"words/"_s, ""}}
         << QStringList{u"words folder words"_s};
@@ -201,7 +208,8 @@ void TestProject::projectFile()
     const Project project = readProject(root.filePath(u".scrivant.ini"_s), {Dictionaries});
     QCOMPARE(project.path, QDir::cleanPath(root.filePath(u".scrivant.ini"_s)));
     QCOMPARE(project.folder(), QDir::cleanPath(root.path()));
-    QCOMPARE(described(project, root.path()), expected);
+    const QStringList actual = described(project, root.path());
+    QVERIFY2(actual == expected, qPrintable(actual.join(u'\n')));
 }
 
 void TestProject::unreadableFiles()
