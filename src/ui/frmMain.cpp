@@ -859,7 +859,7 @@ void frmMain::updateEntryMarks()
     // for each misspelt word would take more time and memory than the rest.
     const bool listed = m_problems && m_problems->isVisible();
     const QList<Finding> findings =
-        listed ? entryFindings() : checkEntry(currentDocument(), nullptr);
+        listed ? entryFindings() : checkEntry(currentDocument(), nullptr, m_project->glossary());
     std::array<bool, LanguageCount> problems{};
     for (const Finding &finding : findings) {
         if (finding.check != SpellingChecks::Spelling)
