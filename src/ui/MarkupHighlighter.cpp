@@ -603,9 +603,11 @@ QStringList MarkupHighlighter::faults(qsizetype limit) const
         const BlockFaults found = data ? data->faults : faultsOf(text, nullptr, nullptr);
         for (const ShownFault &fault : found.faults)
             add(fault.start, fault.end, fault.message);
-        if (m_dictionary) {
-            for (const WordSpan &word :
-                 data ? data->misspelt : misspeltIn(m_dictionary.get(), text, found))
+        // Words are spelt as their lines are coloured: the description tells
+        // the misspelt words of the lines coloured so far, rather than spell
+        // a long body whole each time it is told.
+        if (data && m_dictionary) {
+            for (const WordSpan &word : data->misspelt)
                 add(word.position, word.end(), misspeltReason(word, text));
         }
         std::stable_sort(lines.begin(), lines.end(),

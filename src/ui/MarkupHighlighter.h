@@ -76,9 +76,10 @@ public:
     QString toolTipAt(int position) const;
     // Everything that is underlined, marker faults and misspelt words, one
     // line each in document order: where it starts, counted from 1, its
-    // characters and why it is underlined. Meant for the editing box's
-    // accessible description. The first limit of them, or all when limit is
-    // negative.
+    // characters and why it is underlined; the marker faults of lines not
+    // coloured yet too, their misspelt words once they are. Meant for the
+    // editing box's accessible description. The first limit of them, or all
+    // when limit is negative.
     QStringList faults(qsizetype limit = -1) const;
 
     // Where a document position stands in the text of its block.
