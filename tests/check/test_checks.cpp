@@ -172,7 +172,7 @@ void TestChecks::translation_data()
 
     // Clean entries.
     QTest::newRow("clean: the same markers, the lines broken elsewhere")
-        << welcome << Jc + Red + u"Welcome"_s + Reset + u" to the castle"_s + Br + u"at last"_s
+        << welcome << Jc + Red + u"Welcome"_s + Reset + u" to the castle"_s + Br + u"at last!"_s
         << bienvenue
         << Jc + Red + u"Bienvenue"_s + Reset + u" au"_s + Br + u"château enfin"_s + P + u"!"_s
         << QStringList();
@@ -421,7 +421,9 @@ void TestChecks::findingsInLanguageOrder()
                      (finding.field == FindingField::Title ? u"title "_s : QString()) +
                      finding.check);
     }
+    // The font is the whole entry's: its finding comes first.
     QCOMPARE(order, (QStringList{
+                        u"English title font-unlisted"_s,
                         u"English unknown-marker"_s,
                         u"French title empty-title"_s,
                         u"French empty-translation"_s,
@@ -543,6 +545,7 @@ void TestChecks::spellingWithOtherFindings()
 void TestChecks::spellingOff()
 {
     SchemaDocument document;
+    document.fontName = u"SmallFont10"_s;
     document.entry(Language::English) = {u"The Gaet"_s, u"You will recieve it"_s};
     document.entry(Language::French) = {QString(), u"Vous le recevrez"_s};
     document.entry(Language::German) = {QString(), u"Sie erhalten es"_s};
