@@ -240,7 +240,8 @@ void checkEndPunctuation(Language language, FindingField field, const MarkedText
         return;
     findings.append(finding(language, field, own.offset, own.length, CrossChecks::EndPunctuation,
                             textName(language, field) + u" ends in "_s + endingName(own.ending) +
-                                u" where English ends in "_s + endingName(source.ending)));
+                                u" where "_s + textName(Language::English, field) + u" ends in "_s +
+                                endingName(source.ending)));
 }
 
 void checkRepeatedWords(Language language, FindingField field, const MarkedText &text,
