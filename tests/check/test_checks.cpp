@@ -155,6 +155,8 @@ private slots:
 
     void commandLine_data();
     void commandLine();
+    void failOn_data();
+    void failOn();
     void helpDocumentsEveryCheck();
     void schemaFiles();
     void schemaFilesInFolders();
@@ -1393,6 +1395,44 @@ void TestChecks::commandLine()
     QCOMPARE(line.options.ignored, ignored);
     QCOMPARE(line.options.paths, paths);
     QCOMPARE(line.options.jobs, jobs);
+}
+
+void TestChecks::failOn_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // The severity that fails the run; nothing when the command line fails.
+    QTest::addColumn<std::optional<FaultSeverity>>("failOn");
+
+    QTest::newRow("by default, warnings")
+        << QStringList{u"dir"_s} << std::optional(FaultSeverity::Warning);
+    QTest::newRow("warnings") << QStringList{u"--fail-on"_s, u"warning"_s, u"dir"_s}
+                              << std::optional(FaultSeverity::Warning);
+    QTest::newRow("errors") << QStringList{u"--fail-on=error"_s, u"dir"_s}
+                            << std::optional(FaultSeverity::Error);
+    QTest::newRow("the last one given")
+        << QStringList{u"--fail-on=error"_s, u"--fail-on=warning"_s, u"dir"_s}
+        << std::optional(FaultSeverity::Warning);
+    QTest::newRow("another word") << QStringList{u"--fail-on=errors"_s, u"dir"_s}
+                                  << std::optional<FaultSeverity>();
+    QTest::newRow("in capitals") << QStringList{u"--fail-on=ERROR"_s, u"dir"_s}
+                                 << std::optional<FaultSeverity>();
+    QTest::newRow("without a value")
+        << QStringList{u"dir"_s, u"--fail-on"_s} << std::optional<FaultSeverity>();
+}
+
+void TestChecks::failOn()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(std::optional<FaultSeverity>, failOn);
+    const CheckCommandLine line =
+        parseCheckCommandLine(QStringList{u"scrivant-check"_s} + arguments);
+    if (!failOn) {
+        QCOMPARE(line.action, CheckCommandLine::Action::Fail);
+        QVERIFY(line.text.contains(u"--help"_s));
+        return;
+    }
+    QCOMPARE(line.action, CheckCommandLine::Action::Run);
+    QVERIFY(line.options.failOn == *failOn);
 }
 
 void TestChecks::helpDocumentsEveryCheck()
