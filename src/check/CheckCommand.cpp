@@ -30,6 +30,9 @@ struct FolderAcceptance
     QList<Problem> problems;
     QString folder; // as the system names it
     QString shown;  // the accepted-findings file, as it is shown
+    // What the folder's files are checked with besides the options; null
+    // for nothing.
+    std::shared_ptr<const FolderSettings> settings;
 };
 
 FolderAcceptance readAcceptance(const QString &folder, const QString &shownFolder)
@@ -126,8 +129,8 @@ Problem readError(const QString &shown, const QString &reason)
 // The problems of one file, read with no more than limit allows loaded at
 // once, and its entry when it loads.
 QList<Problem> fileProblems(const QString &file, const QString &shown,
-                            const SpellingDictionaries *spelling, LoadedBytesLimit &limit,
-                            std::optional<CheckedEntry> *entry)
+                            const SpellingDictionaries *spelling, const Glossary *glossary,
+                            LoadedBytesLimit &limit, std::optional<CheckedEntry> *entry)
 {
     qint64 held = 0;
     const auto release = qScopeGuard([&] {
@@ -143,7 +146,7 @@ QList<Problem> fileProblems(const QString &file, const QString &shown,
     };
     if (const auto reason = readFileOfAnyPath(file, SchemaFileSizeLimit, &bytes, sized))
         return {readError(shown, *reason)};
-    return checkSchemaBytes(bytes, shown, spelling, entry);
+    return checkSchemaBytes(bytes, shown, spelling, glossary, entry);
 }
 
 QStringView fileNameOf(const QString &path)
@@ -154,12 +157,13 @@ QStringView fileNameOf(const QString &path)
 // Whether problem is reported: neither ignored nor accepted. An accepted one
 // is counted, with the lines that accept it.
 bool reported(const Problem &problem, QStringView fileName, const AcceptedFindings &accepted,
-              const CheckOptions &options, FileReport &report)
+              const FolderSettings *settings, const CheckOptions &options, FileReport &report)
 {
     const CheckInfo *check = findCheck(problem.check);
     if (check && !check->acceptable)
         return true;
-    if (options.ignored.contains(problem.check))
+    if (options.ignored.contains(problem.check) ||
+        (settings && settings->ignored.contains(problem.check)))
         return false;
     if (accepted.accepts(fileName, problem.check, problem.language, &report.acceptedBy)) {
         ++report.counts.accepted;
@@ -168,17 +172,18 @@ bool reported(const Problem &problem, QStringView fileName, const AcceptedFindin
     return true;
 }
 
-bool crossChecked(const CheckOptions &options)
+bool crossChecked(const CheckOptions &options, const FolderSettings *settings)
 {
-    return !options.ignored.contains(EntryChecks::InconsistentTranslation);
+    return !options.ignored.contains(EntryChecks::InconsistentTranslation) &&
+           !(settings && settings->ignored.contains(EntryChecks::InconsistentTranslation));
 }
 
 // Checks one file: every problem that is neither ignored nor accepted by
 // the findings its folder accepts. It shares nothing but what it reads, so
 // that files are checked side by side.
 FileReport checkFile(const SchemaWalkEntry &entry, const AcceptedFindings &accepted,
-                     const CheckOptions &options, const SpellingDictionaries *spelling,
-                     LoadedBytesLimit &limit)
+                     const FolderSettings *settings, const CheckOptions &options,
+                     const SpellingDictionaries *spelling, LoadedBytesLimit &limit)
 {
     const QString &file = entry.path;
     FileReport report;
@@ -189,15 +194,25 @@ FileReport checkFile(const SchemaWalkEntry &entry, const AcceptedFindings &accep
         return report;
     }
     const QStringView fileName = fileNameOf(file);
+    // A check the folder switches off is not run at all.
+    if (settings && spelling && settings->spelling)
+        spelling = settings->spelling.get();
+    if (settings && settings->ignored.contains(SpellingChecks::Spelling))
+        spelling = nullptr;
+    const Glossary *glossary = settings ? settings->glossary.get() : nullptr;
+    if (options.ignored.contains(CrossChecks::Term) ||
+        (settings && settings->ignored.contains(CrossChecks::Term)))
+        glossary = nullptr;
     std::optional<CheckedEntry> checked;
-    for (const Problem &problem : fileProblems(file, report.shown, spelling, limit, &checked)) {
-        if (reported(problem, fileName, accepted, options, report))
+    for (const Problem &problem :
+         fileProblems(file, report.shown, spelling, glossary, limit, &checked)) {
+        if (reported(problem, fileName, accepted, settings, options, report))
             addProblem(options, problem, report);
     }
     if (checked) {
         report.loaded = true;
         report.starts = checked->starts;
-        if (crossChecked(options))
+        if (crossChecked(options, settings))
             report.keys = crossEntryKeys(checked->document);
     }
     return report;
@@ -206,7 +221,8 @@ FileReport checkFile(const SchemaWalkEntry &entry, const AcceptedFindings &accep
 // Adds the findings of the checks across entries to a file's report, each in
 // its place among the file's other problems.
 void addCrossFindings(const QList<Finding> &findings, const AcceptedFindings &accepted,
-                      const QString &path, const CheckOptions &options, FileReport &report)
+                      const FolderSettings *settings, const QString &path,
+                      const CheckOptions &options, FileReport &report)
 {
     QList<Problem> problems;
     for (const Finding &finding : findings) {
@@ -216,7 +232,7 @@ void addCrossFindings(const QList<Finding> &findings, const AcceptedFindings &ac
             report.shown,   finding.language, finding.field,    report.starts[std::size_t(at)],
             finding.offset, finding.length,   finding.severity, finding.check,
             finding.message};
-        if (reported(problem, fileNameOf(path), accepted, options, report))
+        if (reported(problem, fileNameOf(path), accepted, settings, options, report))
             problems.append(std::move(problem));
     }
     if (problems.isEmpty())
@@ -283,6 +299,8 @@ CheckPlan planChecks(const CheckOptions &options)
             if (found == folderIndex.cend()) {
                 found = folderIndex.insert(folder, plan.folders.size());
                 plan.folders.append(readAcceptance(folder, info.path()));
+                if (options.settingsOf)
+                    plan.folders.last().settings = options.settingsOf(folder);
                 plan.firstFile.append(i);
             }
             lastPrefix = prefix;
@@ -331,6 +349,21 @@ QStringList schemaFileNames(const QString &folder)
             names.append(name);
     }
     return names;
+}
+
+// The text of the problems of a folder's settings, and their status: that
+// of errors and warnings, whatever their check.
+FileReport settingsReport(const CheckOptions &options, const FolderSettings &settings)
+{
+    FileReport report;
+    for (const Problem &problem : settings.problems) {
+        const int status = report.status;
+        addProblem(options, problem, report);
+        const bool fails =
+            problem.severity == FaultSeverity::Error || options.failOn == FaultSeverity::Warning;
+        report.status = std::max(status, fails ? CheckExit::Found : CheckExit::Clean);
+    }
+    return report;
 }
 
 int threadCount(const CheckOptions &options, qsizetype files)
@@ -383,6 +416,31 @@ int runChecks(const CheckOptions &options, const std::function<bool(QByteArrayVi
     LoadedBytesLimit ownLimit(loadedBytesLimit());
     LoadedBytesLimit &loaded = limit ? *limit : ownLimit;
     const CheckPlan plan = planChecks(options);
+    // What the folders' own dictionaries could not check is told as the
+    // run's is, each note once.
+    const auto tellFolderNotes = qScopeGuard([&] {
+        if (!spelling || !note)
+            return;
+        QSet<const SpellingDictionaries *> told{spelling.get()};
+        QSet<QString> notes;
+        for (const FolderAcceptance &folder : plan.folders) {
+            if (!folder.settings || !folder.settings->spelling ||
+                told.contains(folder.settings->spelling.get()))
+                continue;
+            told.insert(folder.settings->spelling.get());
+            for (const LanguageInfo &info : Languages) {
+                const auto dictionary = folder.settings->spelling->loadedDictionary(info.language);
+                if (!dictionary || dictionary->isAvailable())
+                    continue;
+                const QString text = dictionary->note() + u" Spelling is not checked in "_s +
+                                     info.name.toString() + u'.';
+                if (!notes.contains(text)) {
+                    notes.insert(text);
+                    note(text);
+                }
+            }
+        }
+    });
     const qsizetype count = plan.files.size();
     int status = CheckExit::Clean;
     CheckSummary counts;
@@ -409,10 +467,18 @@ int runChecks(const CheckOptions &options, const std::function<bool(QByteArrayVi
             put(noFilesReport(options, plan.emptyFolders.at(nextEmpty++)));
     };
     static const AcceptedFindings none;
+    // The settings whose own problems are reported: each once, however many
+    // folders they are given for.
+    QSet<const FolderSettings *> reportedSettings;
     std::vector<FileReport> reports(static_cast<std::size_t>(count));
     const auto report = [&](qsizetype i) {
         reportEmptyFolders(i);
         while (nextFolder < plan.firstFile.size() && plan.firstFile.at(nextFolder) == i) {
+            if (const FolderSettings *settings = plan.folders.at(nextFolder).settings.get();
+                settings && !reportedSettings.contains(settings)) {
+                reportedSettings.insert(settings);
+                put(settingsReport(options, *settings));
+            }
             put(acceptanceReport(options, plan.folders.at(nextFolder)));
             ++nextFolder;
         }
@@ -421,6 +487,7 @@ int runChecks(const CheckOptions &options, const std::function<bool(QByteArrayVi
         const AcceptedFindings &accepted = folder < 0 ? none : plan.folders.at(folder).findings;
         if (file.keys) {
             addCrossFindings(crossEntries.add(file.shown, *file.keys), accepted,
+                             folder < 0 ? nullptr : plan.folders.at(folder).settings.get(),
                              plan.files.at(i).path, options, file);
         }
         if (folder >= 0) {
@@ -439,23 +506,32 @@ int runChecks(const CheckOptions &options, const std::function<bool(QByteArrayVi
         const qsizetype folder = plan.folderOf.at(i);
         reports[std::size_t(i)] =
             checkFile(plan.files.at(i), folder < 0 ? none : plan.folders.at(folder).findings,
-                      options, spelling.get(), loaded);
+                      folder < 0 ? nullptr : plan.folders.at(folder).settings.get(), options,
+                      spelling.get(), loaded);
     };
     runInOrder(count, threadCount(options, count), check, report);
     reportEmptyFolders(count);
 
-    // Whether a check ran, in the language given or in every one.
-    const auto ran = [&](const AcceptedFinding &line) {
-        if (options.ignored.contains(line.check))
+    // Whether a check ran on the folder's files, in the language given or in
+    // every one: not when switched off, by the options or the folder's
+    // settings, nor spelling without a dictionary, nor term without a
+    // glossary.
+    const auto ran = [&](const AcceptedFinding &line, const FolderSettings *settings) {
+        if (options.ignored.contains(line.check) ||
+            (settings && settings->ignored.contains(line.check)))
             return false;
+        if (line.check == CrossChecks::Term)
+            return settings && settings->glossary;
         if (line.check != SpellingChecks::Spelling)
             return true;
         if (!spelling)
             return false;
+        const SpellingDictionaries &dictionaries =
+            settings && settings->spelling ? *settings->spelling : *spelling;
         for (const LanguageInfo &info : Languages) {
             if (line.language && *line.language != info.language)
                 continue;
-            const auto dictionary = spelling->loadedDictionary(info.language);
+            const auto dictionary = dictionaries.loadedDictionary(info.language);
             if (dictionary && !dictionary->isAvailable())
                 return false;
         }
@@ -469,7 +545,7 @@ int runChecks(const CheckOptions &options, const std::function<bool(QByteArrayVi
             FileReport stale;
             for (qsizetype k = 0; k < folder.findings.accepted.size(); ++k) {
                 const AcceptedFinding &line = folder.findings.accepted.at(k);
-                if (run.used.at(k) || !ran(line))
+                if (run.used.at(k) || !ran(line, folder.settings.get()))
                     continue;
                 if (line.file == u"*"_s) {
                     if (!names)

@@ -4,6 +4,7 @@
 // schema files that its paths name, what it prints and its exit status.
 
 #include "check/CheckWalk.h"
+#include "check/FolderSettings.h"
 #include "markup/MarkerScanner.h"
 
 #include <QByteArrayView>
@@ -26,6 +27,9 @@ struct CheckOptions
     // The least severity of the findings that make the exit status
     // CheckExit::Found: with Error, warnings alone leave it Clean.
     FaultSeverity failOn = FaultSeverity::Warning;
+    // What each folder's files are checked with besides these options (their
+    // project); none when empty.
+    FolderSettingsOf settingsOf;
 };
 
 // What a run reported, for the summary at its end.

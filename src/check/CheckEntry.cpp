@@ -1,6 +1,7 @@
 #include "check/CheckEntry.h"
 
 #include "check/CheckNames.h"
+#include "check/TermCheck.h"
 #include "check/TextChecks.h"
 #include "markup/MarkerScanner.h"
 #include "markup/MatchMarker.h"
@@ -607,11 +608,19 @@ void checkSpelling(Language language, FindingField field, QStringView text,
 
 } // namespace
 
-QList<Finding> checkEntry(const SchemaDocument &document, const SpellingDictionaries *spelling)
+QList<Finding> checkEntry(const SchemaDocument &document, const SpellingDictionaries *spelling,
+                          const Glossary *glossary)
 {
     QList<Finding> findings;
     QList<MarkerFault> englishFaults;
     const Body english = cut(document.entry(Language::English).body, englishFaults);
+    // The glossary's terms that English uses, in its title and its body.
+    QList<qsizetype> titleTerms;
+    QList<qsizetype> bodyTerms;
+    if (glossary) {
+        titleTerms = termsUsed(document.entry(Language::English).title, *glossary);
+        bodyTerms = termsUsed(english.text, *glossary);
+    }
     if (const auto finding = checkFont(document))
         findings.append(*finding);
     for (const LanguageInfo &info : Languages) {
@@ -622,6 +631,10 @@ QList<Finding> checkEntry(const SchemaDocument &document, const SpellingDictiona
             if (const auto finding = checkTitle(language, document))
                 findings.append(*finding);
             checkTitleText(language, document, findings);
+            // An empty title is empty-title's concern.
+            const QString &title = document.entry(language).title;
+            if (!titleTerms.isEmpty() && !title.trimmed().isEmpty())
+                checkTerms(language, FindingField::Title, title, titleTerms, *glossary, findings);
         }
         checkRepeatedWords(language, FindingField::Title, {document.entry(language).title, {}},
                            findings);
@@ -639,8 +652,12 @@ QList<Finding> checkEntry(const SchemaDocument &document, const SpellingDictiona
             findings.append({language, FindingField::Body, fault.position, fault.length,
                              fault.severity, fault.check.toString(), fault.message});
         }
-        if (translation)
+        if (translation) {
             checkTranslation(language, english, *translation, findings);
+            // An empty translation is empty-translation's concern.
+            if (!bodyTerms.isEmpty() && !translation->words.isEmpty())
+                checkTerms(language, FindingField::Body, text, bodyTerms, *glossary, findings);
+        }
         const Body &own = translation ? *translation : english;
         checkRepeatedWords(language, FindingField::Body, {own.text, own.markers}, findings);
         if (spelling)

@@ -20,6 +20,7 @@ inline constexpr QStringView DoubledBlanks = u"doubled-blanks";
 inline constexpr QStringView EmptyTitle = u"empty-title";
 inline constexpr QStringView Numbers = u"numbers";
 inline constexpr QStringView EndPunctuation = u"end-punctuation";
+inline constexpr QStringView Term = u"term";
 } // namespace CrossChecks
 
 // The checks of each text on its own, and of the entry as a whole.
@@ -40,6 +41,7 @@ inline constexpr QStringView LoadError = u"load-error";
 inline constexpr QStringView AcceptedFile = u"accepted-file";
 inline constexpr QStringView LineEnds = u"line-ends";
 inline constexpr QStringView Utf8Text = u"utf8-text";
+inline constexpr QStringView ProjectFile = u"project-file";
 } // namespace FileChecks
 
 // What a whole run of scrivant-check finds.

@@ -13,6 +13,7 @@
 #include <array>
 #include <optional>
 
+class Glossary;
 class SpellingDictionaries;
 
 // The entry of a file that loads, for the checks across entries: its
@@ -52,9 +53,11 @@ struct Problem
 // one that loads gives a problem for each finding of checkEntry. shownPath
 // is the path as the problems name it. spelling, when given, checks the
 // spelling of every body and title (see checkEntry); it may be shared by
-// checks running on several threads.
+// checks running on several threads; so may glossary, which, when given,
+// checks its terms (see checkEntry).
 QList<Problem> checkSchemaFile(const QString &path, const QString &shownPath,
-                               const SpellingDictionaries *spelling = nullptr);
+                               const SpellingDictionaries *spelling = nullptr,
+                               const Glossary *glossary = nullptr);
 
 // The same for a file's bytes, already read: the checks of checkSchemaText
 // and whether the file holds UTF-8 text.
@@ -62,11 +65,13 @@ QList<Problem> checkSchemaFile(const QString &path, const QString &shownPath,
 // it was for one that does not.
 QList<Problem> checkSchemaBytes(QByteArrayView bytes, const QString &shownPath,
                                 const SpellingDictionaries *spelling = nullptr,
+                                const Glossary *glossary = nullptr,
                                 std::optional<CheckedEntry> *entry = nullptr);
 
 // The same for a file's text, already decoded.
 QList<Problem> checkSchemaText(QStringView fileText, const QString &shownPath,
                                const SpellingDictionaries *spelling = nullptr,
+                               const Glossary *glossary = nullptr,
                                std::optional<CheckedEntry> *entry = nullptr);
 
 // path:line:column: error|warning: [Language] message [check]
