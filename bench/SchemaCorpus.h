@@ -172,13 +172,14 @@ inline const Corpus &corpus()
 // SharedLines lines that many entries share (as "Press any key to continue."
 // is), translated as the first entry that has it, but one time in
 // OtherwiseEveryNth otherwise. The root holds a project file, .scrivant.ini,
-// whose [terms] file is a glossary of GlossaryTerms lines of each
-// language's words.
+// whose [terms] file is a glossary of GlossaryTerms names, one entry in
+// TermEveryNth beginning with one.
 constexpr int FilesPerFolder = 100;
 constexpr int SharedEveryNth = 3;
 constexpr int SharedLines = 200;
 constexpr int OtherwiseEveryNth = 10;
 constexpr int GlossaryTerms = 1000;
+constexpr int TermEveryNth = 4;
 
 struct AcrossCorpus
 {
@@ -203,12 +204,20 @@ struct AcrossCorpus
         }
 
         const QDir root(folder.path());
+        // Each term a name made of two of its language's words, as a game's
+        // places and things are, so that only the entries given one hold it.
+        std::vector<std::array<QString, LanguageCount>> terms(GlossaryTerms);
         QString glossary;
-        for (int n = 0; n < GlossaryTerms; ++n) {
+        for (auto &term : terms) {
             QStringList cells;
-            for (const LanguageInfo &info : Languages)
-                cells.append(
-                    own(info.language).words[random.bounded(int(own(info.language).words.size()))]);
+            for (const LanguageInfo &info : Languages) {
+                const QStringList &list = own(info.language).words;
+                QString name = list[random.bounded(int(list.size()))] +
+                               list[random.bounded(int(list.size()))].toLower();
+                name[0] = name[0].toUpper();
+                term[std::size_t(indexOf(info.language))] = name;
+                cells.append(name);
+            }
             glossary += cells.join(u'\t') + u'\n';
         }
         write(root.filePath(u"glossary.tsv"_s), glossary.toUtf8());
@@ -239,6 +248,18 @@ struct AcrossCorpus
                         title(random, own(info.language)),
                         body(random, own(info.language),
                              std::clamp<qsizetype>(ownLength, 200, 2000))};
+                }
+            }
+            // One entry in TermEveryNth begins with a term, which its
+            // translations keep but one time in OtherwiseEveryNth.
+            if (n % TermEveryNth == 1) {
+                const auto &term = terms[std::size_t(random.bounded(GlossaryTerms))];
+                for (const LanguageInfo &info : Languages) {
+                    if (info.language != Language::English &&
+                        random.bounded(OtherwiseEveryNth) == 0)
+                        continue;
+                    QString &text = document.entry(info.language).body;
+                    text.prepend(term[std::size_t(indexOf(info.language))] + u' ');
                 }
             }
             const QString path = root.filePath(sub + u'/' + document.schemaName + u".sch"_s);

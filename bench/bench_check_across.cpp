@@ -7,8 +7,8 @@
 //   check across 10000 files: K files/s
 //
 // K is the median of five runs of the program, warm cache, next to the same
-// run with the checks across entries ignored and to the checks in this
-// process.
+// run with the checks across entries ignored, and to the checks in this
+// process (which reads no project file).
 //
 //   bench_check_across
 
@@ -31,16 +31,24 @@ using namespace BenchCorpus;
 void runProgram(benchmark::State &state, const QStringList &arguments)
 {
     qsizetype lines = 0;
+    qsizetype across = 0;
+    qsizetype terms = 0;
     for (auto _ : state) {
         QProcess process;
         process.setStandardErrorFile(QProcess::nullDevice());
         process.start(QStringLiteral(SCRIVANT_CHECK_BINARY), arguments);
         if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
             state.SkipWithError("the program did not finish");
-        lines += process.readAllStandardOutput().count('\n');
+        const QByteArray output = process.readAllStandardOutput();
+        lines += output.count('\n');
+        across += output.count("[inconsistent-translation]");
+        terms += output.count("[term]");
     }
+    const double files = double(state.iterations() * EntryCount);
     state.SetItemsProcessed(state.iterations() * EntryCount);
-    state.counters["problems/file"] = double(lines) / double(state.iterations() * EntryCount);
+    state.counters["problems/file"] = double(lines) / files;
+    state.counters["across/file"] = double(across) / files;
+    state.counters["terms/file"] = double(terms) / files;
 }
 
 void BM_Program(benchmark::State &state)
