@@ -81,8 +81,9 @@ constexpr std::array<CheckInfo, 27> Checks = {{
      u"and as it was meant"},
     {RunChecks::StaleAccepted, Warning,
      u"a line of an accepted-findings file that accepts no finding, although its check ran on "
-     u"every file it names; a line whose check did not run (ignored, --no-spelling, a missing "
-     u"dictionary) or whose file was not checked is never stale"},
+     u"every file it names; a line whose check did not run (ignored, by --ignore or the "
+     u"project, --no-spelling, a missing dictionary, term without a glossary) or whose file "
+     u"was not checked is never stale"},
     {FileChecks::ReadError, Error,
      u"the file could not be read: it is missing, no regular file, too large, or access is "
      u"denied",
