@@ -836,8 +836,15 @@ void frmMain::useDictionary(Language language, std::shared_ptr<const LanguageDic
 
 QList<Finding> frmMain::entryFindings() const
 {
-    return checkEntry(currentDocument(), allDictionariesArrived() ? m_dictionaries.get() : nullptr,
-                      m_project->glossary());
+    QList<Finding> findings =
+        checkEntry(currentDocument(), allDictionariesArrived() ? m_dictionaries.get() : nullptr,
+                   m_project->glossary());
+    // The checks a project switches off are off in the window too, as they
+    // are in scrivant-check.
+    if (const Project *project = m_project->project(); project && !project->ignored.isEmpty())
+        findings.removeIf(
+            [project](const Finding &finding) { return project->ignored.contains(finding.check); });
+    return findings;
 }
 
 void frmMain::updateEntryMarks()
