@@ -32,6 +32,31 @@ void writeText(QXmlStreamWriter &xml, QStringView text)
         xml.writeCharacters(text.sliced(at).toString());
 }
 
+// A unit's source and target cut into text and codes, numbered from the
+// source; a title holds no codes. A target not translated yet is a copy of
+// the source.
+struct CodedUnit
+{
+    explicit CodedUnit(const ExportUnit &unit) : translated(!unit.translation.isEmpty())
+    {
+        if (unit.field == UnitField::Body)
+            table = CodeTable::fromSource(unit.source, &source);
+        else
+            source.append({unit.source, -1, {}});
+        if (!translated)
+            target = source;
+        else if (unit.field == UnitField::Body)
+            target = table.cutTranslation(unit.translation);
+        else
+            target.append({unit.translation, -1, {}});
+    }
+
+    CodeTable table;
+    QList<CodedPiece> source;
+    QList<CodedPiece> target;
+    bool translated;
+};
+
 void newLine(QXmlStreamWriter &xml, int depth)
 {
     xml.writeCharacters(u'\n' + QString(depth * 2, u' '));
@@ -61,28 +86,19 @@ void writeUnit12(QXmlStreamWriter &xml, const ExportUnit &unit)
     xml.writeStartElement(u"trans-unit"_s);
     xml.writeAttribute(u"id"_s, unitFieldName(unit.field));
     xml.writeAttribute(XmlNamespace.toString(), u"space"_s, u"preserve"_s);
-    QList<CodedPiece> source;
-    CodeTable table;
-    if (unit.field == UnitField::Body)
-        table = CodeTable::fromSource(unit.source, &source);
-    else
-        source.append({unit.source, -1, {}});
-    const bool translated = !unit.translation.isEmpty();
-    QList<CodedPiece> target = source;
-    if (translated) {
-        target = unit.field == UnitField::Body ? table.cutTranslation(unit.translation)
-                                               : QList<CodedPiece>{{unit.translation, -1, {}}};
-    }
+    const CodedUnit coded(unit);
+    const CodeTable &table = coded.table;
+    const bool translated = coded.translated;
     newLine(xml, 4);
     xml.writeStartElement(u"source"_s);
-    writeCoded12(xml, source, table);
+    writeCoded12(xml, coded.source, table);
     xml.writeEndElement();
     newLine(xml, 4);
     xml.writeStartElement(u"target"_s);
     // Tools translate the target element: an untranslated unit carries a
     // copy of its source there.
     xml.writeAttribute(u"state"_s, translated ? u"translated"_s : u"new"_s);
-    writeCoded12(xml, target, table);
+    writeCoded12(xml, coded.target, table);
     xml.writeEndElement();
     newLine(xml, 4);
     xml.writeStartElement(u"note"_s);
@@ -158,18 +174,9 @@ void writeUnit20(QXmlStreamWriter &xml, const ExportUnit &unit)
     xml.writeStartElement(u"unit"_s);
     xml.writeAttribute(u"id"_s, unitFieldName(unit.field));
     xml.writeAttribute(XmlNamespace.toString(), u"space"_s, u"preserve"_s);
-    QList<CodedPiece> source;
-    CodeTable table;
-    if (unit.field == UnitField::Body)
-        table = CodeTable::fromSource(unit.source, &source);
-    else
-        source.append({unit.source, -1, {}});
-    const bool translated = !unit.translation.isEmpty();
-    QList<CodedPiece> target = source;
-    if (translated) {
-        target = unit.field == UnitField::Body ? table.cutTranslation(unit.translation)
-                                               : QList<CodedPiece>{{unit.translation, -1, {}}};
-    }
+    const CodedUnit coded(unit);
+    const CodeTable &table = coded.table;
+    const bool translated = coded.translated;
     newLine(xml, 3);
     xml.writeStartElement(u"notes"_s);
     xml.writeStartElement(u"note"_s);
@@ -196,11 +203,11 @@ void writeUnit20(QXmlStreamWriter &xml, const ExportUnit &unit)
     qsizetype copies = 0;
     newLine(xml, 4);
     xml.writeStartElement(u"source"_s);
-    writeCoded20(xml, source, table, copies);
+    writeCoded20(xml, coded.source, table, copies);
     xml.writeEndElement();
     newLine(xml, 4);
     xml.writeStartElement(u"target"_s);
-    writeCoded20(xml, target, table, copies);
+    writeCoded20(xml, coded.target, table, copies);
     xml.writeEndElement();
     newLine(xml, 3);
     xml.writeEndElement();

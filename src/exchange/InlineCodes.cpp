@@ -1,5 +1,7 @@
 #include "exchange/InlineCodes.h"
 
+#include "check/CheckEntry.h"
+
 #include <QHash>
 
 using namespace Qt::StringLiterals;
@@ -28,23 +30,6 @@ QString normalisedLineEnds(QStringView text)
 }
 
 } // namespace
-
-bool isComparedMarker(MarkerKind kind)
-{
-    switch (kind) {
-    case MarkerKind::LeftJustify:
-    case MarkerKind::Center:
-    case MarkerKind::RightJustify:
-    case MarkerKind::Colour:
-    case MarkerKind::PageBreak:
-        return true;
-    case MarkerKind::None:
-    case MarkerKind::LineBreak:
-    case MarkerKind::Paragraph:
-        break;
-    }
-    return false;
-}
 
 QString codeDisplay(const ScannedMarker &marker)
 {

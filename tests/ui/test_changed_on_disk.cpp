@@ -6,6 +6,7 @@
 // window's own saves are never taken for another program's.
 
 #include "FakeServices.h"
+#include "FileBytes.h"
 #include "schema/SchemaFile.h"
 #include "ui/EditingBox.h"
 #include "ui/TabControl.h"
@@ -27,19 +28,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size() && file.flush();
-}
 
 // Sets the modification time of path to that of model, moved by seconds.
 bool copyTime(const QString &model, const QString &path, int seconds)
@@ -163,18 +151,18 @@ void TestChangedOnDisk::changedBeforeSave()
     loadAndEdit();
     QCOMPARE(tabToolTip(), m_toolTip);
 
-    const QByteArray other = otherProgramsBytes(contentsOf(path()));
-    QVERIFY(other != contentsOf(path()));
+    const QByteArray other = otherProgramsBytes(fileBytes(path()));
+    QVERIFY(other != fileBytes(path()));
     if (change == u"rewrite"_s) {
         // In place, as an editor that truncates and writes does; a clock
         // that moves on between the load and the write moves the time.
-        QVERIFY(writeFile(path(), other));
+        QVERIFY(writeBytes(path(), other));
         QVERIFY(copyTime(path(), path(), 2));
     } else if (change == u"replace"_s) {
         // A new file renamed over the old one, as version control and most
         // editors write: the same size and time, another file.
         const QString written = m_dir->filePath(u".intro.sch.new"_s);
-        QVERIFY(writeFile(written, other));
+        QVERIFY(writeBytes(written, other));
         QVERIFY(copyTime(path(), written, 0));
         QCOMPARE(
             ::rename(QFile::encodeName(written).constData(), QFile::encodeName(path()).constData()),
@@ -182,7 +170,7 @@ void TestChangedOnDisk::changedBeforeSave()
     } else {
         QVERIFY(QFile::remove(path()));
     }
-    const QByteArray before = contentsOf(path());
+    const QByteArray before = fileBytes(path());
     const bool existed = QFileInfo::exists(path());
 
     // The watcher finds it as the event loop turns, before any save.
@@ -196,26 +184,26 @@ void TestChangedOnDisk::changedBeforeSave()
     QVERIFY(m_services->messages.isEmpty());
     if (!replace) {
         QCOMPARE(QFileInfo::exists(path()), existed);
-        QCOMPARE(contentsOf(path()), before);
+        QCOMPARE(fileBytes(path()), before);
         QVERIFY(m_window->isWindowModified());
         QCOMPARE(tabToolTip(), m_toolTip + u'\n' + note());
         return;
     }
-    QVERIFY(contentsOf(path()).contains("Intro body edited\\n\""));
+    QVERIFY(fileBytes(path()).contains("Intro body edited\\n\""));
     QVERIFY(!m_window->isWindowModified());
     QCOMPARE(tabToolTip(), m_toolTip);
     // The file is the window's own again: the next save asks nothing.
     QTest::keyClicks(control<EditingBox>(u"rtbText_0"_s), u" again"_s);
     QTest::mouseClick(control<QPushButton>(u"cmdSave"_s), Qt::LeftButton);
     QCOMPARE(m_services->asked.size(), 1);
-    QVERIFY(contentsOf(path()).contains("Intro body edited again\\n\""));
+    QVERIFY(fileBytes(path()).contains("Intro body edited again\\n\""));
 }
 
 void TestChangedOnDisk::noteGoesAfterALoad()
 {
     loadAndEdit();
-    const QByteArray other = otherProgramsBytes(contentsOf(path()));
-    QVERIFY(writeFile(path(), other + "lang_extra\r\n"));
+    const QByteArray other = otherProgramsBytes(fileBytes(path()));
+    QVERIFY(writeBytes(path(), other + "lang_extra\r\n"));
     QTRY_COMPARE(tabToolTip(), m_toolTip + u'\n' + note());
 
     // Nothing reloads by itself.
@@ -228,7 +216,7 @@ void TestChangedOnDisk::noteGoesAfterALoad()
     QCOMPARE(m_services->messages.size(), 1);
     QCOMPARE(tabToolTip(), m_toolTip + u'\n' + note());
 
-    QVERIFY(writeFile(path(), other));
+    QVERIFY(writeBytes(path(), other));
     QTest::mouseClick(control<QPushButton>(u"cmdLoad"_s), Qt::LeftButton);
     QCOMPARE(m_services->messages.size(), 1);
     QCOMPARE(control<EditingBox>(u"rtbText_0"_s)->Text(), u"INTRO BODY"_s);
@@ -255,7 +243,7 @@ void TestChangedOnDisk::ownSavesAreNoChange()
     QTest::qWait(300);
     QVERIFY(m_services->silent());
     QCOMPARE(tabToolTip(), m_toolTip);
-    QVERIFY(contentsOf(path()).contains("Intro body edited again\\n\""));
+    QVERIFY(fileBytes(path()).contains("Intro body edited again\\n\""));
     QVERIFY(!m_window->isWindowModified());
 }
 
