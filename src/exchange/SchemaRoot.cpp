@@ -1,17 +1,26 @@
 #include "exchange/SchemaRoot.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
-SchemaRoot::SchemaRoot(const QString &folder)
-    : m_absolute(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
-{}
+namespace {
+
+// The path from the root of the file system, cleaned of "." and ".." as
+// text: the characters that carry bytes of a name that is not UTF-8 stay as
+// they are, which a round trip through the system's encoding would replace.
+QString absoluteCleanPath(const QString &path)
+{
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path);
+}
+
+} // namespace
+
+SchemaRoot::SchemaRoot(const QString &folder) : m_absolute(absoluteCleanPath(folder)) {}
 
 std::optional<QString> SchemaRoot::relativePath(const QString &path) const
 {
-    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString absolute = absoluteCleanPath(path);
     const QString prefix = m_absolute.endsWith(u'/') ? m_absolute : m_absolute + u'/';
     if (!absolute.startsWith(prefix) || absolute.size() == prefix.size())
         return std::nullopt;
