@@ -121,28 +121,45 @@ SchemaExport exportSchema(const ExportOptions &options, const SchemaRoot &root,
 
 } // namespace
 
-ExportResult exportSchemas(const ExportOptions &options)
+ExportResult exportSchemas(const ExportOptions &options,
+                           const std::function<void(QByteArrayView)> &out)
 {
     const SchemaRoot root(options.root);
     // What cannot be read, a folder or a file, is told in its place.
     const QList<SchemaWalkEntry> files = walkSchemaFiles(options.paths);
-    // Each schema's part is made on its own; they are joined in the order
-    // of the files.
-    std::vector<SchemaExport> exports(std::size_t(files.size()));
-    forEachIndex(files.size(), [&](qsizetype i) {
-        exports[std::size_t(i)] = exportSchema(options, root, files[i], i + 1);
-    });
     ExportResult result;
-    qsizetype size = 0;
-    for (const SchemaExport &schema : exports)
-        size += schema.part.size();
-    result.bytes = exchangeHead(options.format, options.language);
-    result.bytes.reserve(result.bytes.size() + size + 16);
-    for (const SchemaExport &schema : exports) {
-        result.bytes += schema.part;
-        result.messages += schema.messages;
-        result.status = std::max(result.status, schema.status);
-    }
-    result.bytes += exchangeTail(options.format);
+    // The parts go out in the order of the files, in pieces of about this
+    // size, each as soon as the parts before it are made.
+    constexpr qsizetype Piece = qsizetype(1) << 20;
+    QByteArray piece = exchangeHead(options.format, options.language);
+    piece.reserve(Piece + Piece / 4);
+    std::vector<SchemaExport> exports(std::size_t(files.size()));
+    forEachIndexInOrder(
+        files.size(),
+        [&](qsizetype i) {
+            exports[std::size_t(i)] = exportSchema(options, root, files[i], i + 1);
+        },
+        [&](qsizetype i) {
+            SchemaExport &schema = exports[std::size_t(i)];
+            piece += schema.part;
+            result.messages += schema.messages;
+            result.status = std::max(result.status, schema.status);
+            schema = {};
+            if (piece.size() >= Piece) {
+                out(piece);
+                piece.clear();
+            }
+        });
+    piece += exchangeTail(options.format);
+    out(piece);
+    return result;
+}
+
+ExportResult exportSchemas(const ExportOptions &options)
+{
+    QByteArray bytes;
+    ExportResult result =
+        exportSchemas(options, [&bytes](QByteArrayView piece) { bytes.append(piece); });
+    result.bytes = std::move(bytes);
     return result;
 }

@@ -18,18 +18,36 @@ constexpr QStringView MarkersNote =
 constexpr QStringView TitleNote = u"A title is one line and holds no \">\".";
 
 // XML reads a raw CR as a line feed: a CR of the text is written as a
-// character reference, which it keeps.
-void writeText(QXmlStreamWriter &xml, QStringView text)
+// character reference, which it keeps. Most texts hold none, and are
+// written as they stand, without a copy.
+void writeText(QXmlStreamWriter &xml, const QString &text)
 {
+    qsizetype cr = text.indexOf(u'\r');
+    if (cr < 0) {
+        if (!text.isEmpty())
+            xml.writeCharacters(text);
+        return;
+    }
     qsizetype at = 0;
-    for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r', at)) {
+    for (; cr >= 0; cr = text.indexOf(u'\r', at)) {
         if (cr > at)
-            xml.writeCharacters(text.sliced(at, cr - at).toString());
+            xml.writeCharacters(text.sliced(at, cr - at));
         xml.writeEntityReference(u"#13"_s);
         at = cr + 1;
     }
     if (at < text.size())
-        xml.writeCharacters(text.sliced(at).toString());
+        xml.writeCharacters(text.sliced(at));
+}
+
+// Room for a schema's part: its texts written twice, as source and target,
+// and what the markup around them takes.
+qsizetype partCapacity(const ExportSchema &schema)
+{
+    constexpr qsizetype Markup = 1024;
+    qsizetype size = Markup;
+    for (const ExportUnit &unit : schema.units)
+        size += 2 * (unit.source.size() + unit.translation.size()) + Markup;
+    return size;
 }
 
 // A unit's source and target cut into text and codes, numbered from the
@@ -111,8 +129,9 @@ void writeUnit12(QXmlStreamWriter &xml, const ExportUnit &unit)
 
 QByteArray xliff12Part(Language target, const ExportSchema &schema)
 {
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
+    QString text;
+    text.reserve(partCapacity(schema));
+    QXmlStreamWriter xml(&text);
     xml.setAutoFormatting(false);
     newLine(xml, 1);
     xml.writeStartElement(u"file"_s);
@@ -128,7 +147,7 @@ QByteArray xliff12Part(Language target, const ExportSchema &schema)
     xml.writeEndElement();
     newLine(xml, 1);
     xml.writeEndElement();
-    return bytes;
+    return text.toUtf8();
 }
 
 // --- XLIFF 2.0 ---
@@ -217,8 +236,9 @@ void writeUnit20(QXmlStreamWriter &xml, const ExportUnit &unit)
 
 QByteArray xliff20Part(const ExportSchema &schema, qsizetype number)
 {
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
+    QString text;
+    text.reserve(partCapacity(schema));
+    QXmlStreamWriter xml(&text);
     xml.setAutoFormatting(false);
     newLine(xml, 1);
     xml.writeStartElement(u"file"_s);
@@ -228,7 +248,7 @@ QByteArray xliff20Part(const ExportSchema &schema, qsizetype number)
         writeUnit20(xml, unit);
     newLine(xml, 1);
     xml.writeEndElement();
-    return bytes;
+    return text.toUtf8();
 }
 
 // --- PO ---

@@ -4,19 +4,14 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+SchemaRoot::SchemaRoot(const QString &folder)
+    : m_current(QDir::currentPath()), m_absolute(absoluteCleanPath(folder))
+{}
 
-// The path from the root of the file system, cleaned of "." and ".." as
-// text: the characters that carry bytes of a name that is not UTF-8 stay as
-// they are, which a round trip through the system's encoding would replace.
-QString absoluteCleanPath(const QString &path)
+QString SchemaRoot::absoluteCleanPath(const QString &path) const
 {
-    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path);
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : m_current + u'/' + path);
 }
-
-} // namespace
-
-SchemaRoot::SchemaRoot(const QString &folder) : m_absolute(absoluteCleanPath(folder)) {}
 
 std::optional<QString> SchemaRoot::relativePath(const QString &path) const
 {
