@@ -11,7 +11,7 @@ namespace {
 
 constexpr QStringView Xliff12Namespace = u"urn:oasis:names:tc:xliff:document:1.2";
 constexpr QStringView Xliff20Namespace = u"urn:oasis:names:tc:xliff:document:2.0";
-constexpr QStringView XmlNamespace = u"http://www.w3.org/XML/1998/namespace";
+const QString XmlNamespace = u"http://www.w3.org/XML/1998/namespace"_s;
 
 constexpr QStringView MarkersNote =
     u"Keep every marker (\\n<...>\\n) exactly as it stands: the game reads them.";
@@ -75,9 +75,11 @@ struct CodedUnit
     bool translated;
 };
 
+// A line break and the indent of depth levels, 1 to 4.
 void newLine(QXmlStreamWriter &xml, int depth)
 {
-    xml.writeCharacters(u'\n' + QString(depth * 2, u' '));
+    static const QString lines[] = {u"\n  "_s, u"\n    "_s, u"\n      "_s, u"\n        "_s};
+    xml.writeCharacters(lines[depth - 1]);
 }
 
 // --- XLIFF 1.2 ---
@@ -103,7 +105,7 @@ void writeUnit12(QXmlStreamWriter &xml, const ExportUnit &unit)
     newLine(xml, 3);
     xml.writeStartElement(u"trans-unit"_s);
     xml.writeAttribute(u"id"_s, unitFieldName(unit.field));
-    xml.writeAttribute(XmlNamespace.toString(), u"space"_s, u"preserve"_s);
+    xml.writeAttribute(XmlNamespace, u"space"_s, u"preserve"_s);
     const CodedUnit coded(unit);
     const CodeTable &table = coded.table;
     const bool translated = coded.translated;
@@ -192,7 +194,7 @@ void writeUnit20(QXmlStreamWriter &xml, const ExportUnit &unit)
     newLine(xml, 2);
     xml.writeStartElement(u"unit"_s);
     xml.writeAttribute(u"id"_s, unitFieldName(unit.field));
-    xml.writeAttribute(XmlNamespace.toString(), u"space"_s, u"preserve"_s);
+    xml.writeAttribute(XmlNamespace, u"space"_s, u"preserve"_s);
     const CodedUnit coded(unit);
     const CodeTable &table = coded.table;
     const bool translated = coded.translated;

@@ -63,8 +63,12 @@ bool sameCodeContent(QStringView a, QStringView b)
 CodeTable CodeTable::fromSource(QStringView body, QList<CodedPiece> *pieces)
 {
     CodeTable table;
+    const QList<ScannedMarker> markers = codedMarkers(body);
+    table.m_codes.reserve(markers.size());
+    if (pieces)
+        pieces->reserve(2 * markers.size() + 1);
     qsizetype at = 0;
-    for (const ScannedMarker &marker : codedMarkers(body)) {
+    for (const ScannedMarker &marker : markers) {
         if (pieces && marker.position > at)
             pieces->append({body.sliced(at, marker.position - at).toString(), -1, {}});
         const qsizetype index = table.m_codes.size();
@@ -83,10 +87,12 @@ CodeTable CodeTable::fromSource(QStringView body, QList<CodedPiece> *pieces)
 
 QList<CodedPiece> CodeTable::cutTranslation(QStringView translation)
 {
+    const QList<ScannedMarker> markers = codedMarkers(translation);
     QList<CodedPiece> pieces;
+    pieces.reserve(2 * markers.size() + 1);
     QList<bool> used(m_codes.size(), false);
     qsizetype at = 0;
-    for (const ScannedMarker &marker : codedMarkers(translation)) {
+    for (const ScannedMarker &marker : markers) {
         if (marker.position > at)
             pieces.append({translation.sliced(at, marker.position - at).toString(), -1, {}});
         const QStringView text = translation.sliced(marker.position, marker.extent);
