@@ -141,6 +141,10 @@ private:
     // sooner when assistive technology asks for it: the one place where the
     // description catches up with the entry before it is read.
     void describeFaultsLater(int Index);
+    // The page tabs' tool tip: their own, then while they last that the
+    // entry's file was changed by another program and that the recovery copy
+    // cannot be written, with why.
+    void showTabNotes();
     // Names each recovery copy that could not be read, to keep aside or
     // delete.
     void offerUnreadableCopies(std::vector<UnreadableRecoveryCopy> &unreadable);
@@ -213,6 +217,11 @@ private:
     QTimer *m_entryMarks = nullptr;
     // A child of the window; nothing until F8 first needs it.
     ProblemsDialog *m_problems = nullptr;
+    struct TabNotes
+    {
+        QString toolTip;     // the tabs' own
+        QString copyFailure; // why the recovery copy cannot be written, if it cannot
+    } m_tabNotes;
     // Shared by the windows of the program that look for dictionaries in the
     // same places; nothing until the window is first shown.
     std::shared_ptr<SpellingDictionaries> m_dictionaries;
