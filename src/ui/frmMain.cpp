@@ -858,11 +858,11 @@ void frmMain::useDictionary(Language language, std::shared_ptr<const LanguageDic
         m_entryMarks->start();
 }
 
-QList<Finding> frmMain::entryFindings() const
+QList<Finding> frmMain::entryFindings(bool spelling) const
 {
-    QList<Finding> findings =
-        checkEntry(currentDocument(), allDictionariesArrived() ? m_dictionaries.get() : nullptr,
-                   m_project->glossary());
+    QList<Finding> findings = checkEntry(
+        currentDocument(), spelling && allDictionariesArrived() ? m_dictionaries.get() : nullptr,
+        m_project->glossary());
     // The checks a project switches off are off in the window too, as they
     // are in scrivant-check.
     if (const Project *project = m_project->project(); project && !project->ignored.isEmpty())
@@ -878,8 +878,7 @@ void frmMain::updateEntryMarks()
     // checked only for the list, while it is open: in a long body a finding
     // for each misspelt word would take more time and memory than the rest.
     const bool listed = m_problems && m_problems->isVisible();
-    const QList<Finding> findings =
-        listed ? entryFindings() : checkEntry(currentDocument(), nullptr, m_project->glossary());
+    const QList<Finding> findings = entryFindings(listed);
     std::array<bool, LanguageCount> problems{};
     for (const Finding &finding : findings) {
         if (finding.check != SpellingChecks::Spelling)

@@ -162,9 +162,9 @@ private:
     // choosing one goes to its page and selects its place.
     void showProblems();
     void goToFinding(const Finding &finding);
-    // Every problem of the entry; its spelling once every dictionary has
-    // loaded, so that the checks never wait for one.
-    QList<Finding> entryFindings() const;
+    // Every problem of the entry; its spelling, unless spelling is false,
+    // once every dictionary has loaded, so that the checks never wait for one.
+    QList<Finding> entryFindings(bool spelling = true) const;
 
     // Loads each language's dictionary on a worker thread and hands it to
     // the language's editing box as it arrives.
