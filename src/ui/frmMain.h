@@ -23,6 +23,7 @@ class FindDialog;
 class LanguagePage;
 struct LoadResult;
 class ProblemsDialog;
+class ProjectWindow;
 struct Finding;
 class QComboBox;
 class QGroupBox;
@@ -65,6 +66,12 @@ public:
     // when there is unsaved work. A file that does not exist yet begins a new
     // schema there, with no message.
     void openSchemaFile(const QString &path);
+
+    // Opens the project view on folder beside the window (Ctrl+Shift+O asks
+    // for the folder): every schema under it, which open here when chosen.
+    void openProjectView(const QString &folder);
+    // Nothing until the project view is first opened.
+    ProjectWindow *projectView() const { return m_projectView; }
 
     // Offers, newest first, the recovery copies that runs which did not end
     // cleanly left, until one is restored; returns whether one was. Restored
@@ -157,6 +164,9 @@ private:
     // choosing one goes to its page and selects its place.
     void showProblems();
     void goToFinding(const Finding &finding);
+    // Opens the schema file at path as openSchemaFile does, and goes to the
+    // finding's place once it holds that file as it was read.
+    void openFinding(const QString &path, const Finding &finding);
     // Every problem of the entry; its spelling once every dictionary has
     // loaded, so that the checks never wait for one.
     QList<Finding> entryFindings() const;
@@ -203,6 +213,8 @@ private:
     QTimer *m_entryMarks = nullptr;
     // A child of the window; nothing until F8 first needs it.
     ProblemsDialog *m_problems = nullptr;
+    // A window of its own, beside this one; nothing until first opened.
+    ProjectWindow *m_projectView = nullptr;
     // Shared by the windows of the program that look for dictionaries in the
     // same places; nothing until the window is first shown.
     std::shared_ptr<SpellingDictionaries> m_dictionaries;
