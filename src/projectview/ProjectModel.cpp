@@ -207,14 +207,14 @@ void ProjectModel::applyScan(quint64 generation, const TreeScan &scan, bool whol
         entry.path = file.path;
         entry.relative =
             file.path.startsWith(m_root + u'/') ? file.path.sliced(m_root.size() + 1) : file.path;
+        entry.shown = shownPath(entry.relative);
         entry.stamp = file.stamp;
         entry.failure = file.failure;
         if (file.failure) {
             Problem problem;
-            problem.path = shownPath(entry.relative);
+            problem.path = entry.shown;
             problem.check = FileChecks::ReadError.toString();
-            problem.message =
-                u"Could not read "_s + shownPath(entry.relative) + u": "_s + *file.failure + u'.';
+            problem.message = u"Could not read "_s + entry.shown + u": "_s + *file.failure + u'.';
             entry.fileProblems = {problem};
             entry.read = true;
         }
@@ -280,7 +280,7 @@ void ProjectModel::readRows(const QList<int> &rows)
     for (const int row : rows) {
         ProjectEntry &entry = m_entries[std::size_t(row)];
         entry.ticket = ++m_nextTicket;
-        batch.append({entry.path, shownPath(entry.relative), entry.ticket});
+        batch.append({entry.path, entry.shown, entry.ticket});
         if (batch.size() == ReadBatch)
             start();
     }
@@ -347,7 +347,7 @@ void ProjectModel::runAcross()
     texts.reserve(rows.size());
     for (const int row : rows) {
         const ProjectEntry &entry = m_entries[std::size_t(row)];
-        texts.append({shownPath(entry.relative), entry.document});
+        texts.append({entry.shown, entry.document});
         paths.append(entry.path);
     }
     const quint64 ticket = ++m_acrossTicket;
@@ -498,7 +498,7 @@ QVariant ProjectModel::data(const QModelIndex &index, int role) const
         return {};
     switch (column) {
     case PathColumn:
-        return shownPath(entry.relative);
+        return entry.shown;
     case TitleColumn:
         return entry.document.entry(Language::English).title;
     case FrenchColumn:

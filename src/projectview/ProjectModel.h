@@ -25,7 +25,8 @@
 struct ProjectEntry
 {
     QString path;                   // as the walk gives it, under the model's folder
-    QString relative;               // to the model's folder, as it is shown
+    QString relative;               // to the model's folder
+    QString shown;                  // relative, as it is shown (see shownPath)
     FileStamp stamp;                // as it stood when last read, or when found
     std::optional<QString> failure; // a folder that could not be read
     bool read = false;
