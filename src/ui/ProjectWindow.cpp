@@ -71,8 +71,7 @@ ProjectWindow::ProjectWindow(QWidget *beside)
       m_filter(new ProjectFilter(this))
 {
     setObjectName(u"projectWindow"_s);
-    setWindowTitle(u"Project"_s);
-    setAccessibleName(u"Project"_s);
+
     m_filter->setProjectModel(m_model);
 
     auto *findLabel = new QLabel(u"&Find:"_s, this);
