@@ -119,6 +119,14 @@ void ProjectModel::fileWritten(const QString &path)
     m_rescan.start(0);
 }
 
+void ProjectModel::refresh()
+{
+    if (m_root.isEmpty())
+        return;
+    m_dirty.insert(m_root);
+    m_rescan.start(0);
+}
+
 void ProjectModel::setOpenFile(const QString &path)
 {
     const int before = openRow();

@@ -86,6 +86,10 @@ public:
     // The file at path (any spelling of it) was written: it is read again
     // when it changed, and listed when it is new.
     void fileWritten(const QString &path);
+    // Looks at every file again, reading those whose size or modification
+    // time changed: what the folders tell nothing of, such as a file written
+    // over in place, is found so too.
+    void refresh();
     // Marks the row of the file at path (any spelling of it); nothing marked
     // for an empty path or a file not listed.
     void setOpenFile(const QString &path);

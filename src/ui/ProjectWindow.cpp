@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -112,7 +113,7 @@ ProjectWindow::ProjectWindow(QWidget *beside)
     m_table->sortByColumn(ProjectModel::PathColumn, Qt::AscendingOrder);
     QHeaderView *header = m_table->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(false);
+    header->setStretchLastSection(true);
     const QFontMetrics metrics(font());
     const int stateWidth = metrics.horizontalAdvance(u"untranslated"_s) + 2 * metrics.height();
     header->resizeSection(ProjectModel::PathColumn, 12 * metrics.height());
@@ -234,6 +235,13 @@ void ProjectWindow::setVisible(bool visible)
     if (visible && !isVisible() && !testAttribute(Qt::WA_Moved) && m_beside)
         placeBesideWindow(this, m_beside->window(), SmallestBeside);
     QWidget::setVisible(visible);
+}
+
+void ProjectWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_model->refresh();
 }
 
 int ProjectWindow::currentRow() const

@@ -50,6 +50,11 @@ public:
     // Opens, the first time, beside the window it belongs to.
     void setVisible(bool visible) override;
 
+protected:
+    // Each time the writer comes back to the view, it looks at every file
+    // again.
+    void changeEvent(QEvent *event) override;
+
 signals:
     // The writer chose the schema file at path, or a finding in it.
     void schemaChosen(const QString &path);

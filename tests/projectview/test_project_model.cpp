@@ -433,10 +433,27 @@ void TestProjectModel::followsTheDisk()
     waitComplete(model);
     QCOMPARE(model.rowCount(), 4);
     QCOMPARE(model.readCount(), 4);
+    QCOMPARE(takeChecked(), (QStringList{u"sub/d.sch"_s, u"sub/e.sch"_s}));
 
     // A removed folder takes its files' rows with it.
     QVERIFY(QDir(dir.filePath(u"sub"_s)).removeRecursively());
     QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 2, Timeout);
+
+    // A file written over in place tells its folder nothing: a refresh
+    // finds it.
+    {
+        SchemaDocument document = entryOf(English, French, German, Italian, u"In place"_s);
+        QFile file(dir.filePath(u"a.sch"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(Windows1252::encode(
+            schemaFileText(document, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)))));
+    }
+    model.refresh();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        model.index(model.rowOfRelative(u"a.sch"_s), ProjectModel::TitleColumn).data().toString(),
+        u"In place"_s, Timeout);
+    waitComplete(model);
+    QCOMPARE(takeChecked(), QStringList{u"a.sch"_s});
 
     // A save the program made itself is followed at once.
     writeEntry(dir.filePath(u"c.sch"_s), entryOf(English, French, German, Italian, u"Saved"_s));
