@@ -196,7 +196,7 @@ void ProjectModel::applyScan(quint64 generation, const TreeScan &scan, bool whol
             if (path.startsWith(prefix) && !present.contains(path))
                 gone.append(row);
         }
-        removeRows(gone);
+        dropRows(gone);
     }
     // New files get rows; changed ones are read again.
     QList<int> toRead;
@@ -417,7 +417,7 @@ void ProjectModel::rederiveAll()
         emit dataChanged(index(0, 0), index(int(m_entries.size()) - 1, ColumnCount - 1));
 }
 
-void ProjectModel::removeRows(QList<int> rows)
+void ProjectModel::dropRows(QList<int> rows)
 {
     if (rows.isEmpty())
         return;

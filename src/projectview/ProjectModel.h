@@ -133,7 +133,7 @@ private:
     void runAcross();
     void derive(ProjectEntry &entry) const;
     void rederiveAll();
-    void removeRows(QList<int> rows);
+    void dropRows(QList<int> rows);
     void rebuildIndex();
     void watch(const QStringList &folders);
     void reportProgress();

@@ -55,7 +55,7 @@ const QString French = u"Bienvenue à la vieille porte de la ville."_s;
 
 } // namespace
 
-class TestProjectWindow : public QObject
+class TestProjectView : public QObject
 {
     Q_OBJECT
 
@@ -88,13 +88,13 @@ private:
     ProjectWindow *m_view = nullptr;
 };
 
-void TestProjectWindow::initTestCase()
+void TestProjectView::initTestCase()
 {
     QVERIFY(m_data.isValid());
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
 }
 
-void TestProjectWindow::init()
+void TestProjectView::init()
 {
     QVERIFY(m_folder.isValid());
     QVERIFY(QDir(m_folder.path()).mkpath(u"sub"_s));
@@ -116,7 +116,7 @@ void TestProjectWindow::init()
     QTRY_VERIFY_WITH_TIMEOUT(m_view->model()->isComplete(), Timeout);
 }
 
-void TestProjectWindow::cleanup()
+void TestProjectView::cleanup()
 {
     m_window.reset();
     m_services.reset();
@@ -125,7 +125,7 @@ void TestProjectWindow::cleanup()
     QVERIFY(QDir().mkpath(m_folder.path()));
 }
 
-QStringList TestProjectWindow::shownPaths() const
+QStringList TestProjectView::shownPaths() const
 {
     QStringList paths;
     const QAbstractItemModel *model = m_view->table()->model();
@@ -134,13 +134,13 @@ QStringList TestProjectWindow::shownPaths() const
     return paths;
 }
 
-int TestProjectWindow::viewRow(const QString &relative) const
+int TestProjectView::viewRow(const QString &relative) const
 {
     return int(shownPaths().indexOf(relative));
 }
 
 // Puts the table's current row on the schema and presses Enter there.
-void TestProjectWindow::openRow(const QString &relative)
+void TestProjectView::openRow(const QString &relative)
 {
     QTableView *table = m_view->table();
     const int row = viewRow(relative);
@@ -150,7 +150,7 @@ void TestProjectWindow::openRow(const QString &relative)
     QTest::keyClick(table, Qt::Key_Return);
 }
 
-void TestProjectWindow::opensBesideWithEveryRow()
+void TestProjectView::opensBesideWithEveryRow()
 {
     QCOMPARE(m_services->choiceStarts.size(), 1);
     QCOMPARE(shownPaths(), (QStringList{u"alpha.sch"_s, u"beta.sch"_s, u"sub/gamma.sch"_s}));
@@ -175,7 +175,7 @@ void TestProjectWindow::opensBesideWithEveryRow()
         QVERIFY2(!control->accessibleName().isEmpty(), control->metaObject()->className());
 }
 
-void TestProjectWindow::sortsByAClickOnAHeader()
+void TestProjectView::sortsByAClickOnAHeader()
 {
     QHeaderView *header = m_view->table()->horizontalHeader();
     const auto click = [&](int column) {
@@ -193,7 +193,7 @@ void TestProjectWindow::sortsByAClickOnAHeader()
     QCOMPARE(shownPaths().first(), u"sub/gamma.sch"_s);
 }
 
-void TestProjectWindow::filtersAsTyped()
+void TestProjectView::filtersAsTyped()
 {
     auto *find = m_view->findChild<QLineEdit *>(u"projectFind"_s);
     QTest::keyClicks(find, u"LANTERN"_s);
@@ -217,7 +217,7 @@ void TestProjectWindow::filtersAsTyped()
     QCOMPARE(shownPaths(), QStringList{u"beta.sch"_s});
 }
 
-void TestProjectWindow::entersOpensTheSchemaAndMarksItsRow()
+void TestProjectView::entersOpensTheSchemaAndMarksItsRow()
 {
     openRow(u"sub/gamma.sch"_s);
     QTRY_COMPARE(title(0)->text(), u"Apple Tower"_s);
@@ -236,7 +236,7 @@ void TestProjectWindow::entersOpensTheSchemaAndMarksItsRow()
     QVERIFY(!model->index(viewRow(u"sub/gamma.sch"_s), 0).data(ProjectModel::OpenRole).toBool());
 }
 
-void TestProjectWindow::asksBeforeUnsavedWorkIsDropped()
+void TestProjectView::asksBeforeUnsavedWorkIsDropped()
 {
     openRow(u"alpha.sch"_s);
     QTRY_COMPARE(title(0)->text(), u"Zebra Gate"_s);
@@ -257,7 +257,7 @@ void TestProjectWindow::asksBeforeUnsavedWorkIsDropped()
     QTRY_VERIFY(model->index(viewRow(u"beta.sch"_s), 0).data(ProjectModel::OpenRole).toBool());
 }
 
-void TestProjectWindow::findingOpensItsPlace()
+void TestProjectView::findingOpensItsPlace()
 {
     QTableView *table = m_view->table();
     table->setFocus();
@@ -280,7 +280,7 @@ void TestProjectWindow::findingOpensItsPlace()
     QCOMPARE(box->textCursor().selectedText(), u"\\n<jx>\\n"_s);
 }
 
-void TestProjectWindow::saveInTheWindowUpdatesTheRow()
+void TestProjectView::saveInTheWindowUpdatesTheRow()
 {
     openRow(u"beta.sch"_s);
     QTRY_COMPARE(title(0)->text(), u"The Lantern"_s);
@@ -296,5 +296,5 @@ void TestProjectWindow::saveInTheWindowUpdatesTheRow()
     QVERIFY(model->index(viewRow(u"beta.sch"_s), 0).data(ProjectModel::OpenRole).toBool());
 }
 
-QTEST_MAIN(TestProjectWindow)
-#include "test_project_window.moc"
+QTEST_MAIN(TestProjectView)
+#include "test_project_view.moc"
