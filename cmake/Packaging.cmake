@@ -30,5 +30,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The dictionaries that spelling uses by default, and British English, which
+# a project file may choose; added to what the shared libraries give.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "hunspell-en-us, hunspell-en-gb, hunspell-fr, hunspell-de-de, hunspell-it")
 
 include(CPack)

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
+#include <QSet>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -26,6 +27,9 @@ struct FolderAcceptance
 {
     AcceptedFindings findings;
     QList<Problem> problems;
+    // What the folder's files are checked with besides the options; null
+    // for nothing.
+    std::shared_ptr<const FolderSettings> settings;
 };
 
 FolderAcceptance readAcceptance(const QString &folder, const QString &shownFolder)
@@ -88,7 +92,8 @@ Problem readError(const QString &shown, const QString &reason)
 // The problems of one file, read with no more than limit allows loaded at
 // once.
 QList<Problem> fileProblems(const QString &file, const QString &shown,
-                            const SpellingDictionaries *spelling, LoadedBytesLimit &limit)
+                            const SpellingDictionaries *spelling, const Glossary *glossary,
+                            LoadedBytesLimit &limit)
 {
     qint64 held = 0;
     const auto release = qScopeGuard([&] {
@@ -104,15 +109,15 @@ QList<Problem> fileProblems(const QString &file, const QString &shown,
     };
     if (const auto reason = readFileOfAnyPath(file, SchemaFileSizeLimit, &bytes, sized))
         return {readError(shown, *reason)};
-    return checkSchemaBytes(bytes, shown, spelling);
+    return checkSchemaBytes(bytes, shown, spelling, glossary);
 }
 
 // Checks one file: every problem that is neither ignored nor accepted by
 // the findings its folder accepts. It shares nothing but what it reads, so
 // that files are checked side by side.
 FileReport checkFile(const SchemaWalkEntry &entry, const AcceptedFindings &accepted,
-                     const CheckOptions &options, const SpellingDictionaries *spelling,
-                     LoadedBytesLimit &limit)
+                     const FolderSettings *settings, const CheckOptions &options,
+                     const SpellingDictionaries *spelling, LoadedBytesLimit &limit)
 {
     const QString &file = entry.path;
     const QString shown = shownPath(file);
@@ -124,10 +129,20 @@ FileReport checkFile(const SchemaWalkEntry &entry, const AcceptedFindings &accep
         return report;
     }
     const QStringView fileName = QStringView(file).sliced(file.lastIndexOf(u'/') + 1);
-    for (const Problem &problem : fileProblems(file, shown, spelling, limit)) {
+    // A check the folder switches off is not run at all.
+    if (settings && spelling && settings->spelling)
+        spelling = settings->spelling.get();
+    if (settings && settings->ignored.contains(SpellingChecks::Spelling))
+        spelling = nullptr;
+    const Glossary *glossary = settings ? settings->glossary.get() : nullptr;
+    if (options.ignored.contains(CrossChecks::Term) ||
+        (settings && settings->ignored.contains(CrossChecks::Term)))
+        glossary = nullptr;
+    for (const Problem &problem : fileProblems(file, shown, spelling, glossary, limit)) {
         const CheckInfo *check = findCheck(problem.check);
         const bool acceptable = !check || check->acceptable;
         if (acceptable && (options.ignored.contains(problem.check) ||
+                           (settings && settings->ignored.contains(problem.check)) ||
                            accepted.accepts(fileName, problem.check, problem.language)))
             continue;
         addProblem(options, problem, text, report.status);
@@ -172,6 +187,8 @@ CheckPlan planChecks(const CheckOptions &options)
             if (found == folderIndex.cend()) {
                 found = folderIndex.insert(folder, plan.folders.size());
                 plan.folders.append(readAcceptance(folder, info.path()));
+                if (options.settingsOf)
+                    plan.folders.last().settings = options.settingsOf(folder);
                 plan.firstFile.append(i);
             }
             lastPrefix = prefix;
@@ -189,6 +206,21 @@ FileReport acceptanceReport(const CheckOptions &options, const FolderAcceptance 
     FileReport report;
     for (const Problem &problem : acceptance.problems)
         addProblem(options, problem, text, report.status);
+    report.text = text.toUtf8();
+    return report;
+}
+
+// The text of the problems of a folder's settings, and their status: that
+// of errors and warnings, whatever their check.
+FileReport settingsReport(const CheckOptions &options, const FolderSettings &settings)
+{
+    QString text;
+    FileReport report;
+    for (const Problem &problem : settings.problems) {
+        text += options.json ? problemJson(problem) : problemText(problem);
+        text += u'\n';
+        report.status = CheckExit::Found;
+    }
     report.text = text.toUtf8();
     return report;
 }
@@ -231,6 +263,31 @@ int runChecks(const CheckOptions &options, const std::function<bool(QByteArrayVi
     LoadedBytesLimit ownLimit(loadedBytesLimit());
     LoadedBytesLimit &loaded = limit ? *limit : ownLimit;
     const CheckPlan plan = planChecks(options);
+    // What the folders' own dictionaries could not check is told as the
+    // run's is, each note once.
+    const auto tellFolderNotes = qScopeGuard([&] {
+        if (!spelling || !note)
+            return;
+        QSet<const SpellingDictionaries *> told{spelling.get()};
+        QSet<QString> notes;
+        for (const FolderAcceptance &folder : plan.folders) {
+            if (!folder.settings || !folder.settings->spelling ||
+                told.contains(folder.settings->spelling.get()))
+                continue;
+            told.insert(folder.settings->spelling.get());
+            for (const LanguageInfo &info : Languages) {
+                const auto dictionary = folder.settings->spelling->loadedDictionary(info.language);
+                if (!dictionary || dictionary->isAvailable())
+                    continue;
+                const QString text = dictionary->note() + u" Spelling is not checked in "_s +
+                                     info.name.toString() + u'.';
+                if (!notes.contains(text)) {
+                    notes.insert(text);
+                    note(text);
+                }
+            }
+        }
+    });
     const qsizetype count = plan.files.size();
     int status = CheckExit::Clean;
     // Once a write fails, nothing more is written or checked.
@@ -240,9 +297,19 @@ int runChecks(const CheckOptions &options, const std::function<bool(QByteArrayVi
             writing = false;
     };
     qsizetype nextFolder = 0;
+    // The settings whose own problems are reported: each once, however many
+    // folders they are given for.
+    QSet<const FolderSettings *> reportedSettings;
     std::vector<FileReport> reports(static_cast<std::size_t>(count));
     const auto report = [&](qsizetype i) {
         while (nextFolder < plan.firstFile.size() && plan.firstFile.at(nextFolder) == i) {
+            if (const FolderSettings *settings = plan.folders.at(nextFolder).settings.get();
+                settings && !reportedSettings.contains(settings)) {
+                reportedSettings.insert(settings);
+                const FileReport own = settingsReport(options, *settings);
+                status = std::max(status, own.status);
+                put(own.text);
+            }
             const FileReport acceptance = acceptanceReport(options, plan.folders.at(nextFolder));
             status = std::max(status, acceptance.status);
             put(acceptance.text);
@@ -260,7 +327,8 @@ int runChecks(const CheckOptions &options, const std::function<bool(QByteArrayVi
         static const AcceptedFindings none;
         reports[std::size_t(i)] =
             checkFile(plan.files.at(i), folder < 0 ? none : plan.folders.at(folder).findings,
-                      options, spelling.get(), loaded);
+                      folder < 0 ? nullptr : plan.folders.at(folder).settings.get(), options,
+                      spelling.get(), loaded);
     };
     runInOrder(count, threadCount(options, count), check, report);
     return writing ? status : CheckExit::Failed;

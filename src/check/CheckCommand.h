@@ -4,6 +4,7 @@
 // schema files that its paths name, what it prints and its exit status.
 
 #include "check/CheckWalk.h"
+#include "check/FolderSettings.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -22,6 +23,9 @@ struct CheckOptions
     int jobs = 0;
     QStringList ignored; // check names
     QStringList paths;   // files, or folders searched for *.sch
+    // What each folder's files are checked with besides these options (their
+    // project); none when empty.
+    FolderSettingsOf settingsOf;
 };
 
 struct CheckCommandLine

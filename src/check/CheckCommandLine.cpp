@@ -106,6 +106,15 @@ QString extraHelp()
         u"Blank lines and lines beginning with # are ignored. A line that names no check or "
         u"language is reported as accepted-file. --ignore and accepted findings silence "
         u"neither read-error, load-error nor accepted-file.");
+    text += u"\nProjects:\n"_s;
+    text += paragraph(
+        u"A file named .scrivant.ini in a folder makes it a project for every schema file below "
+        u"it; the nearest one upward holds. In the INI format it may set [spelling] english, "
+        u"french, german and italian (the dictionary of each language, such as en_GB) and words "
+        u"(a folder of word lists en.txt, fr.txt, de.txt and it.txt, whose words are accepted), "
+        u"[terms] file (a glossary of UTF-8 lines English<TAB>French<TAB>German<TAB>Italian, "
+        u"for the term check) and [checks] ignore (check names, as --ignore takes them). What is "
+        u"wrong in a project's files is reported once, as project-file, at its line.");
     text += u"\nExit status:\n"_s;
     text += u"  0  nothing was found\n"_s
             u"  1  an error or a warning was reported\n"_s;

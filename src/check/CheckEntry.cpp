@@ -1,6 +1,7 @@
 #include "check/CheckEntry.h"
 
 #include "check/CheckNames.h"
+#include "check/TermCheck.h"
 #include "markup/MarkerScanner.h"
 #include "markup/MatchMarker.h"
 #include "spelling/Spelling.h"
@@ -590,11 +591,19 @@ void checkSpelling(Language language, FindingField field, QStringView text,
 
 } // namespace
 
-QList<Finding> checkEntry(const SchemaDocument &document, const SpellingDictionaries *spelling)
+QList<Finding> checkEntry(const SchemaDocument &document, const SpellingDictionaries *spelling,
+                          const Glossary *glossary)
 {
     QList<Finding> findings;
     QList<MarkerFault> englishFaults;
     const Body english = cut(document.entry(Language::English).body, englishFaults);
+    // The glossary's terms that English uses, in its title and its body.
+    QList<qsizetype> titleTerms;
+    QList<qsizetype> bodyTerms;
+    if (glossary) {
+        titleTerms = termsUsed(document.entry(Language::English).title, *glossary);
+        bodyTerms = termsUsed(english.text, *glossary);
+    }
     for (const LanguageInfo &info : Languages) {
         const Language language = info.language;
         const QString &text = document.entry(language).body;
@@ -602,6 +611,10 @@ QList<Finding> checkEntry(const SchemaDocument &document, const SpellingDictiona
         if (language != Language::English) {
             if (const auto finding = checkTitle(language, document))
                 findings.append(*finding);
+            // An empty title is empty-title's concern.
+            const QString &title = document.entry(language).title;
+            if (!titleTerms.isEmpty() && !title.trimmed().isEmpty())
+                checkTerms(language, FindingField::Title, title, titleTerms, *glossary, findings);
         }
         if (spelling)
             checkSpelling(language, FindingField::Title, document.entry(language).title, *spelling,
@@ -617,8 +630,12 @@ QList<Finding> checkEntry(const SchemaDocument &document, const SpellingDictiona
             findings.append({language, FindingField::Body, fault.position, fault.length,
                              fault.severity, fault.check.toString(), fault.message});
         }
-        if (translation)
+        if (translation) {
             checkTranslation(language, english, *translation, findings);
+            // An empty translation is empty-translation's concern.
+            if (!bodyTerms.isEmpty() && !translation->words.isEmpty())
+                checkTerms(language, FindingField::Body, text, bodyTerms, *glossary, findings);
+        }
         if (spelling)
             checkSpelling(language, FindingField::Body, text, *spelling, findings);
         std::stable_sort(findings.begin() + bodyStart, findings.end(),

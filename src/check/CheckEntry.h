@@ -9,15 +9,19 @@
 
 #include <QList>
 
+class Glossary;
 class SpellingDictionaries;
 
 // Every finding of the entry, language by language in Language order, each
 // language's title findings first and its body findings in order of offset.
 // Spelling is checked with the dictionaries of spelling, which loads those
 // of the languages that have words; without it, spelling is not checked. A
-// language whose dictionary is missing is not checked for spelling.
+// language whose dictionary is missing is not checked for spelling. The
+// terms of glossary, when given, are checked in each translation (the term
+// check); without it, they are not.
 QList<Finding> checkEntry(const SchemaDocument &document,
-                          const SpellingDictionaries *spelling = nullptr);
+                          const SpellingDictionaries *spelling = nullptr,
+                          const Glossary *glossary = nullptr);
 
 // A translation of at least this many words that equals English word for
 // word is taken for one left untranslated; shorter ones (a name, "OK") are

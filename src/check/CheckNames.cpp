@@ -7,7 +7,7 @@ namespace {
 constexpr FaultSeverity Error = FaultSeverity::Error;
 constexpr FaultSeverity Warning = FaultSeverity::Warning;
 
-constexpr std::array<CheckInfo, 18> Checks = {{
+constexpr std::array<CheckInfo, 20> Checks = {{
     {MarkerChecks::UnknownMarker, Error,
      u"a \"\\n<\" and a keyword that is no marker (\"\\n<jx>\\n\"): the game shows it as text"},
     {MarkerChecks::MarkerCase, Error,
@@ -42,9 +42,15 @@ constexpr std::array<CheckInfo, 18> Checks = {{
      u"two or more blanks in a row between the words of a translation, where English has no "
      u"such run"},
     {CrossChecks::EmptyTitle, Error, u"a translation's title is empty while English has one"},
+    {CrossChecks::Term, Warning,
+     u"an English title or body uses a term of the project's glossary (whole words, in any "
+     u"letter case, with markers between its words passed over) and a translation's title or "
+     u"body does not begin a word with that language's term; a language whose cell is empty "
+     u"has no rule"},
     {SpellingChecks::Spelling, Warning,
      u"a word of a body or a title that is not in its language's dictionary (Debian's Hunspell "
-     u"dictionaries en_US, fr_FR, de_DE and it_IT); markers, colour components and tokens with "
+     u"dictionaries en_US, fr_FR, de_DE and it_IT, or those of the file's project, with its "
+     u"words); markers, colour components and tokens with "
      u"digits are not words. Off with --no-spelling, and for a language whose dictionary is "
      u"missing"},
     {FileChecks::LineEnds, Warning,
@@ -64,6 +70,11 @@ constexpr std::array<CheckInfo, 18> Checks = {{
     {FileChecks::AcceptedFile, Error,
      u"a line of an accepted-findings file that names no check, a check that cannot be "
      u"accepted, or no language",
+     false},
+    {FileChecks::ProjectFile, Error,
+     u"a project file (.scrivant.ini) that cannot be read, or holds an unknown key or check "
+     u"name, a dictionary that is not installed, a words folder or glossary that is missing, "
+     u"or a glossary line without a tab: reported once, at its line",
      false},
 }};
 

@@ -18,6 +18,7 @@ inline constexpr QStringView Untranslated = u"untranslated";
 inline constexpr QStringView EdgeBlanks = u"edge-blanks";
 inline constexpr QStringView DoubledBlanks = u"doubled-blanks";
 inline constexpr QStringView EmptyTitle = u"empty-title";
+inline constexpr QStringView Term = u"term";
 } // namespace CrossChecks
 
 namespace SpellingChecks {
@@ -30,6 +31,7 @@ inline constexpr QStringView LoadError = u"load-error";
 inline constexpr QStringView AcceptedFile = u"accepted-file";
 inline constexpr QStringView LineEnds = u"line-ends";
 inline constexpr QStringView Utf8Text = u"utf8-text";
+inline constexpr QStringView ProjectFile = u"project-file";
 } // namespace FileChecks
 
 struct CheckInfo

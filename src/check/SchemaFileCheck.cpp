@@ -170,7 +170,7 @@ QString severityName(FaultSeverity severity)
 }
 
 QList<Problem> checkSchemaText(QStringView fileText, const QString &shownPath,
-                               const SpellingDictionaries *spelling)
+                               const SpellingDictionaries *spelling, const Glossary *glossary)
 {
     // The font list only picks the spelling of the font; no check needs it.
     const QStringList fontList;
@@ -191,7 +191,7 @@ QList<Problem> checkSchemaText(QStringView fileText, const QString &shownPath,
     QList<Problem> problems = lineEndProblems(fileText, result, lines, shownPath);
     // The lines of each title and body, as they are needed.
     std::array<std::optional<FieldPlace>, 2 * LanguageCount> fields;
-    for (const Finding &finding : checkEntry(document, spelling)) {
+    for (const Finding &finding : checkEntry(document, spelling, glossary)) {
         const qsizetype language = indexOf(finding.language);
         const bool title = finding.field == FindingField::Title;
         std::optional<FieldPlace> &field = fields[std::size_t(2 * language + (title ? 1 : 0))];
@@ -210,10 +210,10 @@ QList<Problem> checkSchemaText(QStringView fileText, const QString &shownPath,
 }
 
 QList<Problem> checkSchemaBytes(QByteArrayView bytes, const QString &shownPath,
-                                const SpellingDictionaries *spelling)
+                                const SpellingDictionaries *spelling, const Glossary *glossary)
 {
     const QString fileText = Windows1252::decode(bytes);
-    QList<Problem> problems = checkSchemaText(fileText, shownPath, spelling);
+    QList<Problem> problems = checkSchemaText(fileText, shownPath, spelling, glossary);
     if (problems.size() == 1 && problems.constFirst().check == FileChecks::LoadError)
         return problems;
     if (auto problem = utf8TextProblem(bytes, fileText, shownPath)) {
@@ -224,12 +224,12 @@ QList<Problem> checkSchemaBytes(QByteArrayView bytes, const QString &shownPath,
 }
 
 QList<Problem> checkSchemaFile(const QString &path, const QString &shownPath,
-                               const SpellingDictionaries *spelling)
+                               const SpellingDictionaries *spelling, const Glossary *glossary)
 {
     QByteArray bytes;
     if (const auto failure = readSchemaFile(path, &bytes))
         return {wholeFile(shownPath, {}, FileChecks::ReadError, *failure)};
-    return checkSchemaBytes(bytes, shownPath, spelling);
+    return checkSchemaBytes(bytes, shownPath, spelling, glossary);
 }
 
 QString problemText(const Problem &problem)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <optional>
 
+class Glossary;
 class SpellingDictionaries;
 
 struct Problem
@@ -36,18 +37,22 @@ struct Problem
 // one that loads gives a problem for each finding of checkEntry. shownPath
 // is the path as the problems name it. spelling, when given, checks the
 // spelling of every body and title (see checkEntry); it may be shared by
-// checks running on several threads.
+// checks running on several threads; so may glossary, which, when given,
+// checks its terms (see checkEntry).
 QList<Problem> checkSchemaFile(const QString &path, const QString &shownPath,
-                               const SpellingDictionaries *spelling = nullptr);
+                               const SpellingDictionaries *spelling = nullptr,
+                               const Glossary *glossary = nullptr);
 
 // The same for a file's bytes, already read: the checks of checkSchemaText
 // and whether the file holds UTF-8 text.
 QList<Problem> checkSchemaBytes(QByteArrayView bytes, const QString &shownPath,
-                                const SpellingDictionaries *spelling = nullptr);
+                                const SpellingDictionaries *spelling = nullptr,
+                                const Glossary *glossary = nullptr);
 
 // The same for a file's text, already decoded.
 QList<Problem> checkSchemaText(QStringView fileText, const QString &shownPath,
-                               const SpellingDictionaries *spelling = nullptr);
+                               const SpellingDictionaries *spelling = nullptr,
+                               const Glossary *glossary = nullptr);
 
 // path:line:column: error|warning: [Language] message [check]
 QString problemText(const Problem &problem);

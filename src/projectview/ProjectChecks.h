@@ -5,6 +5,7 @@
 // folder's accepted-findings file accepts: the one place where a project's
 // settings and the checks across entries come into the project view.
 
+#include "check/FolderSettings.h"
 #include "check/SchemaFileCheck.h"
 #include "schema/SchemaDocument.h"
 
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class Glossary;
 class SpellingDictionaries;
 
 // One entry that loaded, as the checks across entries see it.
@@ -33,10 +35,18 @@ struct ProjectChecks
     // Shared, read-only, by the checks on every thread.
     std::shared_ptr<const SpellingDictionaries> spelling;
 
+    // The settings of the schema files in each folder (an absolute, clean
+    // path), such as those of the project the folder belongs to (see
+    // projectFolderSettings): its dictionaries, which spell in place of those
+    // above while spelling is on; its glossary; the checks it switches off.
+    // Null for none. It is called on worker threads, one call at a time.
+    FolderSettingsOf folderSettings;
+
     // The checks of one file's bytes; when empty, checkSchemaBytes with the
-    // dictionaries above. It runs on worker threads, several at once.
+    // dictionaries and glossary given. It runs on worker threads, several at
+    // once.
     std::function<QList<Problem>(QByteArrayView bytes, const QString &shownPath,
-                                 const SpellingDictionaries *spelling)>
+                                 const SpellingDictionaries *spelling, const Glossary *glossary)>
         checkFile;
 
     // The checks across entries: given every entry that loaded, in path

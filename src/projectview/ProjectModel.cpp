@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -65,8 +66,8 @@ void ProjectModel::open(const QString &folder)
         m_watcher.removePaths(watched);
     ++m_scansInFlight;
     const quint64 generation = m_generation;
-    m_pool.start([this, generation, root = m_root] {
-        TreeScan scan = scanTree(root);
+    m_pool.start([this, generation, root = m_root, checks = m_checks] {
+        TreeScan scan = scanTree(root, checks->folderSettings);
         QMetaObject::invokeMethod(
             this, [this, generation, scan = std::move(scan)] { applyScan(generation, scan, true); },
             Qt::QueuedConnection);
@@ -76,7 +77,17 @@ void ProjectModel::open(const QString &folder)
 
 void ProjectModel::setChecks(const ProjectChecks &checks)
 {
-    m_checks = std::make_shared<const ProjectChecks>(checks);
+    m_given = checks;
+    ProjectChecks own = checks;
+    // The folders' settings are asked for by one scan at a time.
+    if (checks.folderSettings) {
+        own.folderSettings = [settingsOf = checks.folderSettings,
+                              mutex = std::make_shared<std::mutex>()](const QString &folder) {
+            const std::lock_guard lock(*mutex);
+            return settingsOf(folder);
+        };
+    }
+    m_checks = std::make_shared<const ProjectChecks>(std::move(own));
     // Every file is read again with them; the rows keep what they show until
     // their new results come.
     rederiveAll();
@@ -90,7 +101,7 @@ void ProjectModel::setChecks(const ProjectChecks &checks)
 
 void ProjectModel::setSpelling(std::shared_ptr<const SpellingDictionaries> spelling)
 {
-    ProjectChecks checks = *m_checks;
+    ProjectChecks checks = m_given;
     checks.spelling = std::move(spelling);
     setChecks(checks);
 }
@@ -273,7 +284,7 @@ void ProjectModel::readRows(const QList<int> &rows)
             QList<quint64> tickets;
             reads.reserve(jobs.size());
             for (const ReadJob &job : jobs) {
-                reads.append(readEntry(job.path, job.shown, *checks));
+                reads.append(readEntry(job.path, job.shown, *checks, job.settings.get()));
                 tickets.append(job.ticket);
             }
             QMetaObject::invokeMethod(
@@ -288,7 +299,9 @@ void ProjectModel::readRows(const QList<int> &rows)
     for (const int row : rows) {
         ProjectEntry &entry = m_entries[std::size_t(row)];
         entry.ticket = ++m_nextTicket;
-        batch.append({entry.path, entry.shown, entry.ticket});
+        const auto folder = m_acceptance.constFind(folderOf(entry.path));
+        batch.append({entry.path, entry.shown, entry.ticket,
+                      folder == m_acceptance.cend() ? nullptr : folder->settings});
         if (batch.size() == ReadBatch)
             start();
     }
@@ -397,9 +410,12 @@ void ProjectModel::derive(ProjectEntry &entry) const
     const auto acceptance = m_acceptance.constFind(folderOf(entry.path));
     const AcceptedFindings *accepted =
         acceptance == m_acceptance.cend() ? nullptr : &acceptance->findings;
+    QStringList ignored = m_checks->ignored;
+    if (acceptance != m_acceptance.cend() && acceptance->settings)
+        ignored += acceptance->settings->ignored;
     const QString fileName = fileNameOf(entry.path);
-    entry.problems = countedProblems(entry.fileProblems, fileName, m_checks->ignored, accepted);
-    entry.problems += countedProblems(entry.acrossProblems, fileName, m_checks->ignored, accepted);
+    entry.problems = countedProblems(entry.fileProblems, fileName, ignored, accepted);
+    entry.problems += countedProblems(entry.acrossProblems, fileName, ignored, accepted);
     entry.states = translationStates(entry.document, entry.loaded, entry.problems);
     entry.errors = 0;
     entry.warnings = 0;
@@ -468,8 +484,8 @@ void ProjectModel::rescanDirty()
         // A folder that is gone is found missing by its parent's scan.
         const QString scanned = QFileInfo(root).isDir() || root == m_root ? root : folderOf(root);
         ++m_scansInFlight;
-        m_pool.start([this, generation, scanned, whole = false] {
-            TreeScan scan = scanTree(scanned);
+        m_pool.start([this, generation, scanned, whole = false, checks = m_checks] {
+            TreeScan scan = scanTree(scanned, checks->folderSettings);
             QMetaObject::invokeMethod(
                 this,
                 [this, generation, whole, scan = std::move(scan)] {

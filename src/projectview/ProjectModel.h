@@ -77,9 +77,10 @@ public:
     void open(const QString &folder);
     QString folder() const { return m_root; }
 
-    // The project's checks, with which every entry is checked again.
+    // The project's checks, with which every entry is checked again. The
+    // folders' settings found already stay until the folder is opened again.
     void setChecks(const ProjectChecks &checks);
-    const ProjectChecks &checks() const { return *m_checks; }
+    const ProjectChecks &checks() const { return m_given; }
     // The same checks with these dictionaries for spelling.
     void setSpelling(std::shared_ptr<const SpellingDictionaries> spelling);
 
@@ -121,6 +122,7 @@ private:
         QString path;
         QString shown;
         quint64 ticket;
+        std::shared_ptr<const FolderSettings> settings;
     };
 
     void applyScan(quint64 generation, const TreeScan &scan, bool whole);
@@ -142,6 +144,8 @@ private:
 
     QString m_root;
     QString m_canonicalRoot;
+    ProjectChecks m_given;
+    // As given, but the folders' settings asked for one call at a time.
     std::shared_ptr<const ProjectChecks> m_checks;
     std::vector<ProjectEntry> m_entries;
     QHash<QString, int> m_rowOf;

@@ -78,7 +78,7 @@ bool holdsNoText(QStringView text, bool body)
 
 } // namespace
 
-TreeScan scanTree(const QString &root)
+TreeScan scanTree(const QString &root, const FolderSettingsOf &settingsOf)
 {
     TreeScan scan;
     scan.root = root;
@@ -96,8 +96,12 @@ TreeScan scanTree(const QString &root)
         if (!entry.failure) {
             file.stamp = stampOf(entry.path);
             const QString folder = folderOf(entry.path);
-            if (folder != lastFolder && !scan.acceptance.contains(folder))
-                scan.acceptance.insert(folder, readAcceptance(folder));
+            if (folder != lastFolder && !scan.acceptance.contains(folder)) {
+                FolderAcceptance acceptance = readAcceptance(folder);
+                if (settingsOf)
+                    acceptance.settings = settingsOf(folder);
+                scan.acceptance.insert(folder, std::move(acceptance));
+            }
             lastFolder = folder;
         }
         scan.files.append(std::move(file));
@@ -122,7 +126,8 @@ QString translationStateName(TranslationState state)
     return {};
 }
 
-EntryRead readEntry(const QString &path, const QString &shownPath, const ProjectChecks &checks)
+EntryRead readEntry(const QString &path, const QString &shownPath, const ProjectChecks &checks,
+                    const FolderSettings *settings)
 {
     EntryRead read;
     read.path = path;
@@ -143,8 +148,14 @@ EntryRead readEntry(const QString &path, const QString &shownPath, const Project
         applyLoad(result, target);
         read.loaded = true;
     }
-    read.problems = checks.checkFile ? checks.checkFile(bytes, shownPath, checks.spelling.get())
-                                     : checkSchemaBytes(bytes, shownPath, checks.spelling.get());
+    // The folder's dictionaries spell in place of the view's, once it spells.
+    const SpellingDictionaries *spelling = !checks.spelling ? nullptr
+                                           : settings && settings->spelling
+                                               ? settings->spelling.get()
+                                               : checks.spelling.get();
+    const Glossary *glossary = settings ? settings->glossary.get() : nullptr;
+    read.problems = checks.checkFile ? checks.checkFile(bytes, shownPath, spelling, glossary)
+                                     : checkSchemaBytes(bytes, shownPath, spelling, glossary);
     return read;
 }
 

@@ -6,6 +6,7 @@
 // file. Each function shares nothing but what it is given.
 
 #include "check/AcceptedFindings.h"
+#include "check/FolderSettings.h"
 #include "check/SchemaFileCheck.h"
 #include "markup/Language.h"
 #include "projectview/ProjectChecks.h"
@@ -16,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <optional>
 
 // A file's size and modification time: a file whose stamp is unchanged is
@@ -40,11 +42,13 @@ struct ScannedFile
     FileStamp stamp;
 };
 
-// A folder's accepted findings and the stamp of its accepted-findings file.
+// A folder's accepted findings and the stamp of its accepted-findings file,
+// and the settings its files are checked with.
 struct FolderAcceptance
 {
     AcceptedFindings findings;
     FileStamp stamp;
+    std::shared_ptr<const FolderSettings> settings; // null: none
 };
 
 struct TreeScan
@@ -58,9 +62,9 @@ struct TreeScan
     QHash<QString, FolderAcceptance> acceptance;
 };
 
-// Every schema file and folder under root, the accepted findings of the
-// folders that hold files.
-TreeScan scanTree(const QString &root);
+// Every schema file and folder under root, the accepted findings and the
+// settings (from settingsOf, when given) of the folders that hold files.
+TreeScan scanTree(const QString &root, const FolderSettingsOf &settingsOf = {});
 
 // The folder of a path as the walk gives it.
 QString folderOf(const QString &path);
@@ -91,8 +95,9 @@ struct EntryRead
 };
 
 // Reads and checks the file at path, as scrivant-check does, naming it
-// shownPath in its problems.
-EntryRead readEntry(const QString &path, const QString &shownPath, const ProjectChecks &checks);
+// shownPath in its problems, with the settings of its folder when given.
+EntryRead readEntry(const QString &path, const QString &shownPath, const ProjectChecks &checks,
+                    const FolderSettings *settings = nullptr);
 
 // The problems that scrivant-check reports of those in the file named
 // fileName: those neither ignored nor accepted.

@@ -1,4 +1,5 @@
 #include "check/CheckCommand.h"
+#include "project/ProjectSettings.h"
 
 #include <QCoreApplication>
 #include <cerrno>
@@ -53,6 +54,8 @@ int main(int argc, char *argv[])
         std::fputs(commandLine.text.toUtf8().constData(), stderr);
         return CheckExit::Failed;
     }
+    // Each file is checked with its project's settings.
+    commandLine.options.settingsOf = projectFolderSettings(DictionarySources::systemDefault());
     // The lines go out in large writes, not one a line.
     static char buffer[64 * 1024];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <nuspell/dictionary.hxx>
@@ -155,6 +156,36 @@ DictionarySources DictionarySources::systemDefault()
     return sources;
 }
 
+QString DictionarySources::codeFor(Language language) const
+{
+    const QString &code = codes[std::size_t(indexOf(language))];
+    return code.isEmpty() ? dictionaryCode(language).toString() : code;
+}
+
+bool isDictionaryName(QStringView code)
+{
+    if (code.isEmpty())
+        return false;
+    return std::all_of(code.begin(), code.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               c == u'_' || c == u'-';
+    });
+}
+
+QString findDictionary(QStringView code, const QStringList &folders)
+{
+    if (!isDictionaryName(code))
+        return {};
+    const QString name = code.toString();
+    for (const QString &folder : folders) {
+        const QDir dir(folder);
+        const QString aff = dir.filePath(name + u".aff"_s);
+        if (QFileInfo::exists(aff) && QFileInfo::exists(dir.filePath(name + u".dic"_s)))
+            return aff;
+    }
+    return {};
+}
+
 QStringView dictionaryCode(Language language)
 {
     switch (language) {
@@ -252,28 +283,35 @@ public:
         return correct;
     }
 
-    // The personal words: read rarely (only for a word that Nuspell does not
-    // know), written when the writer adds one.
+    // The personal words and the extra ones: read rarely (only for a word
+    // that Nuspell does not know), written when the writer adds one.
     mutable std::mutex personalMutex;
     QStringList personalWords;
     QSet<QString> personalSet;
+    QSet<QString> extraSet;
 
-    bool isPersonal(QStringView word) const
+    static bool holds(const QSet<QString> &set, const QString &text)
     {
-        std::lock_guard lock(personalMutex);
-        if (personalSet.isEmpty())
+        if (set.isEmpty())
             return false;
-        const QString text = word.toString();
-        if (personalSet.contains(text))
+        if (set.contains(text))
             return true;
         // A word at the start of a sentence ("Zorblax" for "zorblax"), or in
         // capitals ("ZORBLAX" for "zorblax" or "Zorblax").
         const QString lower = text.toLower();
         const QString rest = text.sliced(1);
         if (text == text.toUpper())
-            return personalSet.contains(lower) ||
-                   personalSet.contains(text.first(1) + rest.toLower());
-        return rest == rest.toLower() && personalSet.contains(lower);
+            return set.contains(lower) || set.contains(text.first(1) + rest.toLower());
+        return rest == rest.toLower() && set.contains(lower);
+    }
+
+    bool isPersonal(QStringView word) const
+    {
+        std::lock_guard lock(personalMutex);
+        if (personalSet.isEmpty() && extraSet.isEmpty())
+            return false;
+        const QString text = word.toString();
+        return holds(personalSet, text) || holds(extraSet, text);
     }
 };
 
@@ -285,18 +323,10 @@ std::shared_ptr<const LanguageDictionary> LanguageDictionary::load(Language lang
 {
     auto p = std::make_unique<Private>();
     p->language = language;
-    const QString code = dictionaryCode(language).toString();
+    const QString code = sources.codeFor(language);
     const QString name = languageInfo(language).name.toString();
 
-    QString affPath;
-    for (const QString &folder : sources.folders) {
-        const QDir dir(folder);
-        const QString aff = dir.filePath(code + u".aff"_s);
-        if (QFileInfo::exists(aff) && QFileInfo::exists(dir.filePath(code + u".dic"_s))) {
-            affPath = aff;
-            break;
-        }
-    }
+    const QString affPath = findDictionary(code, sources.folders);
     if (affPath.isEmpty()) {
         p->note =
             sources.folders.isEmpty()
@@ -326,6 +356,8 @@ std::shared_ptr<const LanguageDictionary> LanguageDictionary::load(Language lang
         for (const QString &word : std::as_const(p->personalWords))
             p->personalSet.insert(word);
     }
+    for (const QString &word : sources.extraWords[std::size_t(indexOf(language))])
+        p->extraSet.insert(word);
     return std::shared_ptr<const LanguageDictionary>(new LanguageDictionary(std::move(p)));
 }
 
@@ -411,6 +443,15 @@ QStringList LanguageDictionary::personalWords() const
 {
     std::lock_guard lock(d->personalMutex);
     return d->personalWords;
+}
+
+void LanguageDictionary::acceptExtraWord(QStringView word) const
+{
+    const QString text = word.trimmed().toString();
+    if (text.isEmpty())
+        return;
+    std::lock_guard lock(d->personalMutex);
+    d->extraSet.insert(text);
 }
 
 // --- The four languages ---

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -50,8 +51,19 @@ struct DictionarySources
     // it_IT).
     QStringList folders;
     // Holds <code>.txt, one personal word a line in UTF-8 (PersonalWordList.h);
-    // empty: no personal word list.
+    // empty: no personal word list. The list of a language is named by its
+    // usual code whichever dictionary is used, so that a writer's words
+    // follow them from one project to another.
     QString personalFolder;
+    // The dictionary of each language, in Language order, by its Hunspell
+    // name ("en_GB"); an empty name is the language's usual one.
+    std::array<QString, LanguageCount> codes{};
+    // Words that each language accepts besides its dictionary's and the
+    // personal ones, such as a project's word list.
+    std::array<QStringList, LanguageCount> extraWords{};
+
+    // The dictionary name that language uses here.
+    QString codeFor(Language language) const;
 
     // The Debian folders /usr/share/hunspell and /usr/share/myspell, or the
     // folders that SCRIVANT_DICTIONARY_PATH lists (separated by ':') when it is
@@ -61,6 +73,14 @@ struct DictionarySources
 
 // The dictionary code of a language: "en_US", "fr_FR", "de_DE", "it_IT".
 QStringView dictionaryCode(Language language);
+
+// Whether code can name a dictionary: letters, digits, "_" and "-" only, so
+// that it never reaches out of the folders it is looked for in.
+bool isDictionaryName(QStringView code);
+
+// The .aff file of the dictionary code in the first of folders that holds
+// both its .aff and its .dic; empty when none does or code is no name.
+QString findDictionary(QStringView code, const QStringList &folders);
 
 // The dictionary of one language with the writer's personal words. Made by
 // load(), shared as a const object: every const member may be called from any
@@ -113,6 +133,11 @@ public:
 
     // The personal words, in the order they were added.
     QStringList personalWords() const;
+
+    // Accepts word from now on, for every holder of this object, as one of
+    // the extra words of its sources: a word the caller has just added to a
+    // project's list. Writes nothing.
+    void acceptExtraWord(QStringView word) const;
 
     class Private;
 

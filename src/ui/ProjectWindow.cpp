@@ -1,6 +1,7 @@
 #include "ui/ProjectWindow.h"
 
 #include "check/SchemaFileCheck.h"
+#include "project/ProjectSettings.h"
 #include "projectview/ProjectFilter.h"
 #include "projectview/ProjectModel.h"
 #include "ui/PlaceBeside.h"
@@ -74,6 +75,8 @@ ProjectWindow::ProjectWindow(QWidget *beside)
     setObjectName(u"projectWindow"_s);
 
     m_filter->setProjectModel(m_model);
+    // Each file is checked with the project it belongs to.
+    setDictionarySources(DictionarySources::systemDefault());
 
     auto *findLabel = new QLabel(u"&Find:"_s, this);
     m_find = new QLineEdit(this);
@@ -215,7 +218,18 @@ void ProjectWindow::openFolder(const QString &folder)
 
 void ProjectWindow::setSpelling(std::shared_ptr<const SpellingDictionaries> spelling)
 {
-    m_model->setSpelling(std::move(spelling));
+    // Every file is checked again: not for the same dictionaries.
+    if (spelling != m_model->checks().spelling)
+        m_model->setSpelling(std::move(spelling));
+}
+
+void ProjectWindow::setDictionarySources(const DictionarySources &sources)
+{
+    ProjectChecks checks = m_model->checks();
+    checks.folderSettings = projectFolderSettings(sources);
+    m_model->setChecks(checks);
+    if (!m_model->folder().isEmpty())
+        m_model->open(m_model->folder());
 }
 
 void ProjectWindow::followEntryFile(const StoredFile &file)

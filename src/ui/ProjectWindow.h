@@ -9,6 +9,7 @@
 
 #include "check/Finding.h"
 #include "schema/StoredFile.h"
+#include "spelling/Spelling.h"
 
 #include <QWidget>
 #include <memory>
@@ -22,7 +23,6 @@ class QLineEdit;
 class QProgressBar;
 class QTableView;
 class QTreeWidget;
-class SpellingDictionaries;
 
 class ProjectWindow : public QWidget
 {
@@ -36,8 +36,12 @@ public:
 
     // Lists the schemas under folder, in place of those listed before.
     void openFolder(const QString &folder);
-    // Spelling is checked, from now on, with these dictionaries.
+    // Spelling is checked, from now on, with these dictionaries, in the
+    // files that belong to no project of their own dictionaries.
     void setSpelling(std::shared_ptr<const SpellingDictionaries> spelling);
+    // Where the projects' dictionaries are looked for; by default, the
+    // system's places.
+    void setDictionarySources(const DictionarySources &sources);
     // The main window's entry belongs to file now (it loaded or saved it):
     // its row is marked, and read again when the file changed.
     void followEntryFile(const StoredFile &file);

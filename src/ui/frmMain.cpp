@@ -23,6 +23,7 @@
 #include "ui/Twips.h"
 #include "ui/WindowAccessible.h"
 #include "ui/WindowLayout.h"
+#include "ui/WindowProject.h"
 #include "ui/WindowServices.h"
 
 #include <QCloseEvent>
@@ -123,6 +124,11 @@ frmMain::frmMain(WindowServices *services, QWidget *parent) : QWidget(parent), m
     initial.fontName = cboFont->currentText();
     m_entry = new SchemaEntry(initial, this);
     m_entry->setObjectName(u"entry"_s);
+    m_project = std::make_unique<WindowProject>();
+    m_folderToolTip = txtLoc->toolTip();
+    for (const LanguageInfo &info : Languages)
+        m_boxToolTips[std::size_t(indexOf(info.language))] =
+            page(info.language).editingBox()->toolTip();
     connectHandlers();
     new SchemaDrop(this, [this](const QString &path) { openSchemaFile(path); });
 
@@ -427,6 +433,8 @@ void frmMain::showField(EntryField field, Language language)
 
 void frmMain::entryChanged(EntryField field, Language language)
 {
+    if (field == EntryField::Folder)
+        followProject(false);
     if (field == EntryField::Body) {
         m_previews->changed(language);
         describeFaultsLater(indexOf(language));
@@ -464,6 +472,7 @@ bool frmMain::Save(const QString &SchemaName, const QString &filename)
         return false;
     }
     m_entry->markSaved(path);
+    followProject(true);
     return true;
 }
 
@@ -503,6 +512,7 @@ void frmMain::applyLoad(const LoadResult &result, const QString &path)
     // A loaded document starts afresh: undo cannot bring back what it replaced.
     if (m_entry->applyLoad(result, fontList(), path) == SchemaEntry::LoadOutcome::Loaded)
         startHistories();
+    followProject(true);
     if (result.failed)
         m_services->showMessage(this, MessageTitle.toString(), LoadFailedMessage.toString(),
                                 result.detail);
@@ -700,6 +710,13 @@ void frmMain::rtbText_ContextMenu(int Index, QMenu *menu, int position)
     connect(add, &QAction::triggered, this,
             [this, Index, text = word->text] { addToDictionary(Index, text); });
     spelling.append(add);
+    if (m_project->project()) {
+        auto *addToProject = new QAction(tr("Add to Project Word List"), menu);
+        addToProject->setObjectName(u"spelling-add-project"_s);
+        connect(addToProject, &QAction::triggered, this,
+                [this, Index, text = word->text] { addToProjectWordList(Index, text); });
+        spelling.append(addToProject);
+    }
 
     QAction *usual = menu->actions().value(0);
     menu->insertActions(usual, spelling);
@@ -734,6 +751,27 @@ void frmMain::addToDictionary(int Index, const QString &word)
         m_services->showMessage(this, tr("Add to Dictionary"), wordNotAddedMessage(word), error);
         return;
     }
+    respell(dictionary);
+}
+
+void frmMain::addToProjectWordList(int Index, const QString &word)
+{
+    const Project *project = m_project->project();
+    const std::shared_ptr<const LanguageDictionary> dictionary =
+        page(Index).highlighter()->dictionary();
+    if (!project || !dictionary)
+        return;
+    if (const std::optional<QString> error = addProjectWord(*project, languageAt(Index), word)) {
+        m_services->showMessage(this, tr("Add to Project Word List"), wordNotAddedMessage(word),
+                                *error);
+        return;
+    }
+    dictionary->acceptExtraWord(word);
+    respell(dictionary);
+}
+
+void frmMain::respell(const std::shared_ptr<const LanguageDictionary> &dictionary)
+{
     // Every editing box of the language spells with this dictionary.
     for (LanguagePage *page : m_pages) {
         if (page->highlighter()->dictionary() == dictionary) {
@@ -751,17 +789,37 @@ void frmMain::showEvent(QShowEvent *event)
         loadDictionaries();
 }
 
+void frmMain::followProject(bool reread)
+{
+    if (!m_project->follow(currentDocument().folder, reread, windowDictionarySources().folders))
+        return;
+    txtLoc->setToolTip(m_folderToolTip + m_project->description());
+    // Once shown, the window spells with the project's dictionaries as soon
+    // as they arrive.
+    if (m_dictionaries)
+        loadDictionaries();
+    m_entryMarks->start();
+}
+
 void frmMain::loadDictionaries()
 {
-    m_dictionaries = sharedDictionaries();
+    const Project *project = m_project->project();
+    std::shared_ptr<SpellingDictionaries> wanted =
+        project ? projectDictionaries(windowDictionarySources(), *project) : sharedDictionaries();
+    if (wanted == m_dictionaries)
+        return;
+    m_dictionaries = std::move(wanted);
+    m_dictionariesArrived = 0;
+    const int load = ++m_dictionaryLoads;
     using Loaded = std::shared_ptr<const LanguageDictionary>;
     for (const LanguageInfo &info : Languages) {
         const Language language = info.language;
         // The watcher is the window's: once the window is gone, nothing is
         // handed back, and the worker keeps only the shared dictionaries.
         auto *watcher = new QFutureWatcher<Loaded>(this);
-        connect(watcher, &QFutureWatcher<Loaded>::finished, this, [this, watcher, language] {
-            useDictionary(language, watcher->result());
+        connect(watcher, &QFutureWatcher<Loaded>::finished, this, [this, watcher, language, load] {
+            if (load == m_dictionaryLoads)
+                useDictionary(language, watcher->result());
             watcher->deleteLater();
         });
         watcher->setFuture(QtConcurrent::run([dictionaries = m_dictionaries, language] {
@@ -774,22 +832,27 @@ void frmMain::useDictionary(Language language, std::shared_ptr<const LanguageDic
 {
     EditingBox *box = page(language).editingBox();
     ++m_dictionariesArrived;
+    QString toolTip = m_boxToolTips[std::size_t(indexOf(language))];
     if (dictionary && !dictionary->isAvailable())
-        box->setToolTip(box->toolTip() + u'\n' + dictionary->note());
+        toolTip += u'\n' + dictionary->note();
     if (dictionary && !dictionary->personalListNote().isEmpty())
-        box->setToolTip(box->toolTip() + u'\n' + dictionary->personalListNote());
+        toolTip += u'\n' + dictionary->personalListNote();
+    box->setToolTip(toolTip);
     page(language).highlighter()->setDictionary(std::move(dictionary));
     describeFaultsLater(indexOf(language));
     if (allDictionariesArrived()) {
         m_entryMarks->start();
+        // The view spells each file with its own project's dictionaries, and
+        // the others with the usual ones, once the window's have loaded.
         if (m_projectView)
-            m_projectView->setSpelling(m_dictionaries);
+            m_projectView->setSpelling(sharedDictionaries());
     }
 }
 
 QList<Finding> frmMain::entryFindings() const
 {
-    return checkEntry(currentDocument(), allDictionariesArrived() ? m_dictionaries.get() : nullptr);
+    return checkEntry(currentDocument(), allDictionariesArrived() ? m_dictionaries.get() : nullptr,
+                      m_project->glossary());
 }
 
 void frmMain::updateEntryMarks()
@@ -861,8 +924,9 @@ void frmMain::openProjectView(const QString &folder)
         connect(m_entry, &SchemaEntry::stateChanged, m_projectView,
                 [this] { m_projectView->followEntryFile(m_entry->file()); });
         m_projectView->followEntryFile(m_entry->file());
+        m_projectView->setDictionarySources(windowDictionarySources());
         if (allDictionariesArrived())
-            m_projectView->setSpelling(m_dictionaries);
+            m_projectView->setSpelling(sharedDictionaries());
     }
     m_projectView->openFolder(folder);
     m_projectView->show();

@@ -42,6 +42,7 @@ class PreviewBox;
 class RichTextBox;
 class TabControl;
 class WindowServices;
+class WindowProject;
 
 class frmMain : public QWidget
 {
@@ -179,6 +180,15 @@ private:
     // document with a suggestion, as one edit.
     void replaceWord(int Index, int position, const QString &word, const QString &suggestion);
     void addToDictionary(int Index, const QString &word);
+    // Appends word to the project's word list of the box's language, and
+    // spells it right from now on.
+    void addToProjectWordList(int Index, const QString &word);
+    // Every editing box that spells with dictionary spells again.
+    void respell(const std::shared_ptr<const LanguageDictionary> &dictionary);
+    // Finds the schema's project for the folder in the entry, reading it
+    // again with reread; a project that is another or reads otherwise is
+    // spelt and checked with from now on.
+    void followProject(bool reread);
 
     WindowServices *m_services;
     std::unique_ptr<WindowServices> m_ownServices;
@@ -222,4 +232,13 @@ private:
     // arrives once.
     std::size_t m_dictionariesArrived = 0;
     bool allDictionariesArrived() const { return m_dictionariesArrived == LanguageCount; }
+    // Counts the loads of dictionaries: one that another load has replaced
+    // before it arrives is not used.
+    int m_dictionaryLoads = 0;
+    // The tool tips of the editing boxes and of the folder box without what
+    // the dictionaries and the project add to them.
+    std::array<QString, LanguageCount> m_boxToolTips;
+    QString m_folderToolTip;
+    // The project of the schema, if any.
+    std::unique_ptr<WindowProject> m_project;
 };

@@ -5,10 +5,12 @@
 
 #include "check/CheckNames.h"
 #include "check/CheckWalk.h"
+#include "project/ProjectSettings.h"
 #include "projectview/ProjectFilter.h"
 #include "projectview/ProjectModel.h"
 #include "schema/SchemaFile.h"
 #include "schema/Windows1252.h"
+#include "spelling/Spelling.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -97,6 +99,7 @@ class TestProjectModel : public QObject
 
 private slots:
     void countsAsScrivantCheck();
+    void countsWithProjects();
     void states_data();
     void states();
     void fileThatDoesNotLoad();
@@ -154,6 +157,49 @@ void TestProjectModel::countsAsScrivantCheck()
     // Its French is English word for word, but the folder accepts that.
     QCOMPARE(model.index(gate, ProjectModel::FrenchColumn).data().toString(), u"translated"_s);
     QCOMPARE(model.index(gate, ProjectModel::GermanColumn).data().toString(), u"problems"_s);
+}
+
+// Over the projects' fixtures, with the test dictionaries: every file checked
+// with its project's dictionaries, words, glossary and switched-off checks,
+// counted as scrivant-check counts them. A project's own faults are no
+// entry's.
+void TestProjectModel::countsWithProjects()
+{
+    const QString root = QDir::cleanPath(Data + u"/project"_s);
+    DictionarySources sources;
+    sources.folders = {QDir::cleanPath(Data + u"/window-dictionaries"_s)};
+    ProjectChecks checks;
+    checks.folderSettings = projectFolderSettings(sources);
+    checks.spelling = std::make_shared<const SpellingDictionaries>(sources);
+    ProjectModel model;
+    model.setChecks(checks);
+    model.open(root);
+    waitComplete(model);
+    QFile expected(Data + u"/check/expected/projects.txt"_s);
+    QVERIFY(expected.open(QIODevice::ReadOnly));
+    QHash<QString, std::pair<int, int>> counts;
+    for (const QString &line : QString::fromUtf8(expected.readAll()).split(u'\n')) {
+        const qsizetype colon = line.indexOf(u':');
+        if (colon < 0 || !line.first(colon).endsWith(u".sch"_s))
+            continue;
+        auto &count = counts[line.first(colon)];
+        ++(line.contains(u": warning: "_s) ? count.second : count.first);
+    }
+    QCOMPARE(counts.value(u"game/act1/quest.sch"_s), std::pair(0, 4));
+    QCOMPARE(model.rowCount(), 5);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QString path = model.index(row, ProjectModel::PathColumn).data().toString();
+        QCOMPARE(std::pair(model.index(row, ProjectModel::ErrorsColumn).data().toInt(),
+                           model.index(row, ProjectModel::WarningsColumn).data().toInt()),
+                 counts.value(path));
+    }
+    // Without spelling, the glossary's terms still count.
+    checks.spelling.reset();
+    model.setChecks(checks);
+    waitComplete(model);
+    const int quest = model.rowOfRelative(u"game/act1/quest.sch"_s);
+    QCOMPARE(model.index(quest, ProjectModel::WarningsColumn).data().toInt(), 2);
+    QCOMPARE(model.entry(quest).problems.first().check, u"term"_s);
 }
 
 void TestProjectModel::states_data()
@@ -331,10 +377,10 @@ void TestProjectModel::projectChecks()
     std::mutex mutex;
     QStringList checked;
     checks.checkFile = [&](QByteArrayView bytes, const QString &shown,
-                           const SpellingDictionaries *spelling) {
+                           const SpellingDictionaries *spelling, const Glossary *glossary) {
         const std::lock_guard lock(mutex);
         checked.append(shown);
-        return checkSchemaBytes(bytes, shown, spelling);
+        return checkSchemaBytes(bytes, shown, spelling, glossary);
     };
     // Entries of one English title: each but the first is told of it.
     checks.acrossEntries = [](const QList<ProjectEntryText> &entries) {
@@ -385,10 +431,10 @@ void TestProjectModel::followsTheDisk()
     std::mutex mutex;
     QStringList checked;
     checks.checkFile = [&](QByteArrayView bytes, const QString &shown,
-                           const SpellingDictionaries *spelling) {
+                           const SpellingDictionaries *spelling, const Glossary *glossary) {
         const std::lock_guard lock(mutex);
         checked.append(shown);
-        return checkSchemaBytes(bytes, shown, spelling);
+        return checkSchemaBytes(bytes, shown, spelling, glossary);
     };
     model.setChecks(checks);
     model.open(dir.path());
