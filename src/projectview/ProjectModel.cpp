@@ -147,7 +147,8 @@ void ProjectModel::setOpenFile(const QString &path)
         return;
     for (const int row : {before, after}) {
         if (row >= 0)
-            emit dataChanged(index(row, 0), index(row, ColumnCount - 1), {OpenRole});
+            emit dataChanged(index(row, 0), index(row, ColumnCount - 1),
+                             {OpenRole, Qt::AccessibleDescriptionRole});
     }
 }
 
@@ -513,8 +514,12 @@ QVariant ProjectModel::data(const QModelIndex &index, int role) const
         return {};
     const ProjectEntry &entry = m_entries[std::size_t(index.row())];
     const int column = index.column();
+    const bool open = !m_openPath.isEmpty() && entry.path == m_openPath;
     if (role == OpenRole)
-        return !m_openPath.isEmpty() && entry.path == m_openPath;
+        return open;
+    // What the bold row shows, told to a screen reader.
+    if (role == Qt::AccessibleDescriptionRole && column == PathColumn)
+        return open ? u"Open in the main window"_s : QString();
     if (role == Qt::TextAlignmentRole && column >= ErrorsColumn)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     const bool display = role == Qt::DisplayRole || role == Qt::ToolTipRole;

@@ -526,8 +526,12 @@ void TestProjectModel::followsAcceptedFindings()
     model.setOpenFile(dir.path() + u"/./a.sch"_s);
     QCOMPARE(model.openRow(), 0);
     QVERIFY(model.index(0, 0).data(ProjectModel::OpenRole).toBool());
+    QCOMPARE(model.index(0, 0).data(Qt::AccessibleDescriptionRole).toString(),
+             u"Open in the main window"_s);
     model.setOpenFile(QString());
     QCOMPARE(model.openRow(), -1);
+    QVERIFY(!model.index(0, 0).data(ProjectModel::OpenRole).toBool());
+    QCOMPARE(model.index(0, 0).data(Qt::AccessibleDescriptionRole).toString(), QString());
 }
 
 QTEST_GUILESS_MAIN(TestProjectModel)
