@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace BenchCorpus {
 
@@ -163,6 +164,124 @@ struct Corpus
 inline const Corpus &corpus()
 {
     static const Corpus instance;
+    return instance;
+}
+
+// The same entries for the checks across entries, in a tree of 100 folders
+// of 100 files: every third entry's English title and body is one of
+// SharedLines lines that many entries share (as "Press any key to continue."
+// is), translated as the first entry that has it, but one time in
+// OtherwiseEveryNth otherwise. The root holds a project file, .scrivant.ini,
+// whose [terms] file is a glossary of GlossaryTerms names, one entry in
+// TermEveryNth beginning with one.
+constexpr int FilesPerFolder = 100;
+constexpr int SharedEveryNth = 3;
+constexpr int SharedLines = 200;
+constexpr int OtherwiseEveryNth = 10;
+constexpr int GlossaryTerms = 1000;
+constexpr int TermEveryNth = 4;
+
+struct AcrossCorpus
+{
+    AcrossCorpus()
+    {
+        QRandomGenerator random(Seed);
+        std::array<Vocabulary, LanguageCount> words;
+        for (const LanguageInfo &info : Languages)
+            words[std::size_t(indexOf(info.language))] = vocabulary(info.language, random);
+        const auto own = [&](Language language) -> const Vocabulary & {
+            return words[std::size_t(indexOf(language))];
+        };
+
+        // The shared lines, each with its translations.
+        std::vector<std::array<LanguageEntry, LanguageCount>> shared(SharedLines);
+        for (auto &line : shared) {
+            const qsizetype length = 30 + random.bounded(150);
+            for (const LanguageInfo &info : Languages)
+                line[std::size_t(indexOf(info.language))] = {
+                    title(random, own(info.language)),
+                    body(random, own(info.language), length) + u'.'};
+        }
+
+        const QDir root(folder.path());
+        // Each term a name made of two of its language's words, as a game's
+        // places and things are, so that only the entries given one hold it.
+        std::vector<std::array<QString, LanguageCount>> terms(GlossaryTerms);
+        QString glossary;
+        for (auto &term : terms) {
+            QStringList cells;
+            for (const LanguageInfo &info : Languages) {
+                const QStringList &list = own(info.language).words;
+                QString name = list[random.bounded(int(list.size()))] +
+                               list[random.bounded(int(list.size()))].toLower();
+                name[0] = name[0].toUpper();
+                term[std::size_t(indexOf(info.language))] = name;
+                cells.append(name);
+            }
+            glossary += cells.join(u'\t') + u'\n';
+        }
+        write(root.filePath(u"glossary.tsv"_s), glossary.toUtf8());
+        write(root.filePath(u".scrivant.ini"_s), "[terms]\nfile=glossary.tsv\n");
+
+        const QDateTime moment(QDate(2005, 9, 1), QTime(14, 5, 9));
+        for (int n = 0; n < EntryCount; ++n) {
+            const QString sub = u"chapter%1"_s.arg(n / FilesPerFolder, 3, 10, QChar(u'0'));
+            if (n % FilesPerFolder == 0 && !root.mkpath(sub))
+                qFatal("cannot make %s", qPrintable(sub));
+            SchemaDocument document;
+            document.schemaName = u"entry%1"_s.arg(n, 5, 10, QChar(u'0'));
+            document.fontName = u"SmallFont10"_s;
+            if (n % SharedEveryNth == 0) {
+                const auto &line = shared[std::size_t(random.bounded(SharedLines))];
+                for (const LanguageInfo &info : Languages) {
+                    LanguageEntry entry = line[std::size_t(indexOf(info.language))];
+                    if (info.language != Language::English &&
+                        random.bounded(OtherwiseEveryNth) == 0)
+                        entry.body = body(random, own(info.language), 30) + u'.';
+                    document.entry(info.language) = entry;
+                }
+            } else {
+                const qsizetype length = 200 + random.bounded(1800);
+                for (const LanguageInfo &info : Languages) {
+                    const qsizetype ownLength = length * (90 + random.bounded(30)) / 100;
+                    document.entry(info.language) = {
+                        title(random, own(info.language)),
+                        body(random, own(info.language),
+                             std::clamp<qsizetype>(ownLength, 200, 2000))};
+                }
+            }
+            // One entry in TermEveryNth begins with a term, which its
+            // translations keep but one time in OtherwiseEveryNth.
+            if (n % TermEveryNth == 1) {
+                const auto &term = terms[std::size_t(random.bounded(GlossaryTerms))];
+                for (const LanguageInfo &info : Languages) {
+                    if (info.language != Language::English &&
+                        random.bounded(OtherwiseEveryNth) == 0)
+                        continue;
+                    QString &text = document.entry(info.language).body;
+                    text.prepend(term[std::size_t(indexOf(info.language))] + u' ');
+                }
+            }
+            const QString path = root.filePath(sub + u'/' + document.schemaName + u".sch"_s);
+            write(path, Windows1252::encode(schemaFileText(document, moment)));
+            files.append(path);
+        }
+    }
+
+    static void write(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0)
+            qFatal("cannot write %s", qPrintable(path));
+    }
+
+    QTemporaryDir folder;
+    QStringList files;
+};
+
+inline const AcrossCorpus &acrossCorpus()
+{
+    static const AcrossCorpus instance;
     return instance;
 }
 

@@ -33,13 +33,25 @@ std::optional<Language> languageNamed(QStringView name)
 bool AcceptedFindings::accepts(QStringView fileName, QStringView check,
                                std::optional<Language> language) const
 {
-    for (const AcceptedFinding &entry : accepted) {
+    return accepts(fileName, check, language, nullptr);
+}
+
+bool AcceptedFindings::accepts(QStringView fileName, QStringView check,
+                               std::optional<Language> language, QList<qsizetype> *matched) const
+{
+    bool found = false;
+    for (qsizetype i = 0; i < accepted.size(); ++i) {
+        const AcceptedFinding &entry = accepted.at(i);
         if (entry.check != check || (entry.file != AnyFile && entry.file != fileName))
             continue;
-        if (!entry.language || entry.language == language)
-            return true;
+        if (!entry.language || entry.language == language) {
+            if (!matched)
+                return true;
+            found = true;
+            matched->append(i);
+        }
     }
-    return false;
+    return found;
 }
 
 AcceptedFindings parseAcceptedFindings(QStringView text)
@@ -58,7 +70,8 @@ AcceptedFindings parseAcceptedFindings(QStringView text)
                   u"\"."_s);
             continue;
         }
-        AcceptedFinding entry{fields[0].trimmed().toString(), fields[1].trimmed().toString(), {}};
+        AcceptedFinding entry{
+            fields[0].trimmed().toString(), fields[1].trimmed().toString(), {}, number};
         if (entry.file.isEmpty() || entry.file.contains(u'/')) {
             fault(u"\""_s + quoted(entry.file) + u"\" is not the name of a file in this folder."_s);
             continue;

@@ -26,6 +26,7 @@ struct AcceptedFinding
     QString file; // a file name in the folder, or "*" for every file
     QString check;
     std::optional<Language> language; // nothing for every language
+    qsizetype line = 0;               // from 1
 };
 
 struct AcceptedLineFault
@@ -42,6 +43,10 @@ struct AcceptedFindings
     // Whether a finding of check, for language (nothing for a finding of the
     // whole file), in the file of that name, is accepted.
     bool accepts(QStringView fileName, QStringView check, std::optional<Language> language) const;
+    // The same, appending to matched the index in accepted of every line that
+    // accepts it.
+    bool accepts(QStringView fileName, QStringView check, std::optional<Language> language,
+                 QList<qsizetype> *matched) const;
 };
 
 // Reads the text of an accepted-findings file. A line that names no known

@@ -4,6 +4,7 @@
 #include "check/CheckNames.h"
 #include "check/CheckRun.h"
 #include "check/CheckWalk.h"
+#include "check/CrossEntryChecks.h"
 #include "check/SchemaFileCheck.h"
 #include "schema/SchemaLoader.h"
 #include "spelling/Spelling.h"
@@ -27,6 +28,8 @@ struct FolderAcceptance
 {
     AcceptedFindings findings;
     QList<Problem> problems;
+    QString folder; // as the system names it
+    QString shown;  // the accepted-findings file, as it is shown
     // What the folder's files are checked with besides the options; null
     // for nothing.
     std::shared_ptr<const FolderSettings> settings;
@@ -37,6 +40,8 @@ FolderAcceptance readAcceptance(const QString &folder, const QString &shownFolde
     FolderAcceptance result;
     const QString shown =
         shownPath(QDir::cleanPath(shownFolder + u'/' + AcceptedFileName.toString()));
+    result.folder = folder;
+    result.shown = shown;
     const auto problem = [&](qsizetype line, const QString &message) {
         Problem p;
         p.path = shown;
@@ -62,22 +67,54 @@ FolderAcceptance readAcceptance(const QString &folder, const QString &shownFolde
     return result;
 }
 
+// A line of a file's report: where its problem stands, and where its text
+// begins in the report.
+struct ReportedLine
+{
+    FilePosition position;
+    qsizetype at = 0;
+};
+
 // One file's reported problems, as the text that is printed for them, and
-// the exit status they give.
+// the exit status and counts they give; for a file that loads, what the
+// checks across entries keep of it.
 struct FileReport
 {
     QByteArray text;
     int status = CheckExit::Clean;
+    CheckSummary counts;
+    QList<ReportedLine> lines;
+    QString shown;
+    std::optional<CrossEntryKeys> keys;
+    std::array<FilePosition, 2 * LanguageCount> starts;
+    QList<qsizetype> acceptedBy; // the accepted-findings lines that accepted a finding
+    bool loaded = false;
 };
 
-// Adds a problem's line to report: the text, or the JSON object.
-void addProblem(const CheckOptions &options, const Problem &problem, QString &text, int &status)
+int statusOf(const CheckOptions &options, const Problem &problem)
 {
-    text += options.json ? problemJson(problem) : problemText(problem);
-    text += u'\n';
     const CheckInfo *check = findCheck(problem.check);
-    const bool fileFailure = check && !check->acceptable;
-    status = std::max(status, fileFailure ? CheckExit::Failed : CheckExit::Found);
+    if (check && !check->acceptable)
+        return CheckExit::Failed;
+    if (problem.severity == FaultSeverity::Warning && options.failOn == FaultSeverity::Error)
+        return CheckExit::Clean;
+    return CheckExit::Found;
+}
+
+QByteArray problemLine(const CheckOptions &options, const Problem &problem)
+{
+    QString text = options.json ? problemJson(problem) : problemText(problem);
+    text += u'\n';
+    return text.toUtf8();
+}
+
+// Adds a problem's line to report: the text, or the JSON object.
+void addProblem(const CheckOptions &options, const Problem &problem, FileReport &report)
+{
+    report.lines.append({problem.position, report.text.size()});
+    report.text += problemLine(options, problem);
+    report.status = std::max(report.status, statusOf(options, problem));
+    ++(problem.severity == FaultSeverity::Warning ? report.counts.warnings : report.counts.errors);
 }
 
 Problem readError(const QString &shown, const QString &reason)
@@ -90,10 +127,10 @@ Problem readError(const QString &shown, const QString &reason)
 }
 
 // The problems of one file, read with no more than limit allows loaded at
-// once.
+// once, and its entry when it loads.
 QList<Problem> fileProblems(const QString &file, const QString &shown,
                             const SpellingDictionaries *spelling, const Glossary *glossary,
-                            LoadedBytesLimit &limit)
+                            LoadedBytesLimit &limit, std::optional<CheckedEntry> *entry)
 {
     qint64 held = 0;
     const auto release = qScopeGuard([&] {
@@ -109,7 +146,36 @@ QList<Problem> fileProblems(const QString &file, const QString &shown,
     };
     if (const auto reason = readFileOfAnyPath(file, SchemaFileSizeLimit, &bytes, sized))
         return {readError(shown, *reason)};
-    return checkSchemaBytes(bytes, shown, spelling, glossary);
+    return checkSchemaBytes(bytes, shown, spelling, glossary, entry);
+}
+
+QStringView fileNameOf(const QString &path)
+{
+    return QStringView(path).sliced(path.lastIndexOf(u'/') + 1);
+}
+
+// Whether problem is reported: neither ignored nor accepted. An accepted one
+// is counted, with the lines that accept it.
+bool reported(const Problem &problem, QStringView fileName, const AcceptedFindings &accepted,
+              const FolderSettings *settings, const CheckOptions &options, FileReport &report)
+{
+    const CheckInfo *check = findCheck(problem.check);
+    if (check && !check->acceptable)
+        return true;
+    if (options.ignored.contains(problem.check) ||
+        (settings && settings->ignored.contains(problem.check)))
+        return false;
+    if (accepted.accepts(fileName, problem.check, problem.language, &report.acceptedBy)) {
+        ++report.counts.accepted;
+        return false;
+    }
+    return true;
+}
+
+bool crossChecked(const CheckOptions &options, const FolderSettings *settings)
+{
+    return !options.ignored.contains(EntryChecks::InconsistentTranslation) &&
+           !(settings && settings->ignored.contains(EntryChecks::InconsistentTranslation));
 }
 
 // Checks one file: every problem that is neither ignored nor accepted by
@@ -120,15 +186,14 @@ FileReport checkFile(const SchemaWalkEntry &entry, const AcceptedFindings &accep
                      const SpellingDictionaries *spelling, LoadedBytesLimit &limit)
 {
     const QString &file = entry.path;
-    const QString shown = shownPath(file);
-    QString text;
     FileReport report;
+    report.shown = shownPath(file);
+    report.counts.files = entry.failure ? 0 : 1;
     if (entry.failure) {
-        addProblem(options, readError(shown, *entry.failure), text, report.status);
-        report.text = text.toUtf8();
+        addProblem(options, readError(report.shown, *entry.failure), report);
         return report;
     }
-    const QStringView fileName = QStringView(file).sliced(file.lastIndexOf(u'/') + 1);
+    const QStringView fileName = fileNameOf(file);
     // A check the folder switches off is not run at all.
     if (settings && spelling && settings->spelling)
         spelling = settings->spelling.get();
@@ -138,17 +203,63 @@ FileReport checkFile(const SchemaWalkEntry &entry, const AcceptedFindings &accep
     if (options.ignored.contains(CrossChecks::Term) ||
         (settings && settings->ignored.contains(CrossChecks::Term)))
         glossary = nullptr;
-    for (const Problem &problem : fileProblems(file, shown, spelling, glossary, limit)) {
-        const CheckInfo *check = findCheck(problem.check);
-        const bool acceptable = !check || check->acceptable;
-        if (acceptable && (options.ignored.contains(problem.check) ||
-                           (settings && settings->ignored.contains(problem.check)) ||
-                           accepted.accepts(fileName, problem.check, problem.language)))
-            continue;
-        addProblem(options, problem, text, report.status);
+    std::optional<CheckedEntry> checked;
+    for (const Problem &problem :
+         fileProblems(file, report.shown, spelling, glossary, limit, &checked)) {
+        if (reported(problem, fileName, accepted, settings, options, report))
+            addProblem(options, problem, report);
     }
-    report.text = text.toUtf8();
+    if (checked) {
+        report.loaded = true;
+        report.starts = checked->starts;
+        if (crossChecked(options, settings))
+            report.keys = crossEntryKeys(checked->document);
+    }
     return report;
+}
+
+// Adds the findings of the checks across entries to a file's report, each in
+// its place among the file's other problems.
+void addCrossFindings(const QList<Finding> &findings, const AcceptedFindings &accepted,
+                      const FolderSettings *settings, const QString &path,
+                      const CheckOptions &options, FileReport &report)
+{
+    QList<Problem> problems;
+    for (const Finding &finding : findings) {
+        const qsizetype at =
+            2 * indexOf(finding.language) + (finding.field == FindingField::Title ? 1 : 0);
+        Problem problem{
+            report.shown,   finding.language, finding.field,    report.starts[std::size_t(at)],
+            finding.offset, finding.length,   finding.severity, finding.check,
+            finding.message};
+        if (reported(problem, fileNameOf(path), accepted, settings, options, report))
+            problems.append(std::move(problem));
+    }
+    if (problems.isEmpty())
+        return;
+    const auto before = [](const FilePosition &a, const FilePosition &b) {
+        return std::pair(a.line, a.column) < std::pair(b.line, b.column);
+    };
+    std::stable_sort(problems.begin(), problems.end(), [&](const Problem &a, const Problem &b) {
+        return before(a.position, b.position);
+    });
+    const FileReport old = std::exchange(report, {});
+    report.status = old.status;
+    report.counts = old.counts;
+    report.shown = old.shown;
+    report.acceptedBy = old.acceptedBy;
+    report.loaded = old.loaded;
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < old.lines.size(); ++i) {
+        const ReportedLine &line = old.lines.at(i);
+        while (next < problems.size() && before(problems.at(next).position, line.position))
+            addProblem(options, problems.at(next++), report);
+        const qsizetype end = i + 1 < old.lines.size() ? old.lines.at(i + 1).at : old.text.size();
+        report.lines.append({line.position, report.text.size()});
+        report.text += QByteArrayView(old.text).sliced(line.at, end - line.at);
+    }
+    while (next < problems.size())
+        addProblem(options, problems.at(next++), report);
 }
 
 // The files to check, each with its folder; the problems of a folder's
@@ -156,6 +267,7 @@ FileReport checkFile(const SchemaWalkEntry &entry, const AcceptedFindings &accep
 struct CheckPlan
 {
     QList<SchemaWalkEntry> files;
+    QList<EmptyWalkFolder> emptyFolders;
     QList<qsizetype> folderOf; // index into folders, one per file; -1 for none
     QList<FolderAcceptance> folders;
     // The first file of each folder, in the order of folders.
@@ -165,7 +277,7 @@ struct CheckPlan
 CheckPlan planChecks(const CheckOptions &options)
 {
     CheckPlan plan;
-    plan.files = walkSchemaFiles(options.paths);
+    plan.files = walkSchemaFiles(options.paths, &plan.emptyFolders);
     plan.folderOf.reserve(plan.files.size());
     QHash<QString, qsizetype> folderIndex;
     // Files of one folder come one after the other: a file whose path begins
@@ -202,26 +314,55 @@ CheckPlan planChecks(const CheckOptions &options)
 // The text of a folder's accepted-findings problems, and their status.
 FileReport acceptanceReport(const CheckOptions &options, const FolderAcceptance &acceptance)
 {
-    QString text;
     FileReport report;
     for (const Problem &problem : acceptance.problems)
-        addProblem(options, problem, text, report.status);
-    report.text = text.toUtf8();
+        addProblem(options, problem, report);
     return report;
+}
+
+FileReport noFilesReport(const CheckOptions &options, const EmptyWalkFolder &folder)
+{
+    FileReport report;
+    Problem problem;
+    problem.path = shownPath(folder.path);
+    problem.check = RunChecks::NoFiles.toString();
+    problem.message = u"No schema files in "_s + problem.path + u'.';
+    addProblem(options, problem, report);
+    return report;
+}
+
+// What a run found out of a folder's accepted-findings lines: which accepted
+// a finding, and which of its files loaded, so that their checks ran.
+struct FolderRun
+{
+    QList<bool> used;
+    QSet<QString> loaded; // file names
+};
+
+// The schema files directly in folder, by name.
+QStringList schemaFileNames(const QString &folder)
+{
+    QStringList names;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::System)) {
+        if (name.endsWith(u".sch"_s, Qt::CaseInsensitive))
+            names.append(name);
+    }
+    return names;
 }
 
 // The text of the problems of a folder's settings, and their status: that
 // of errors and warnings, whatever their check.
 FileReport settingsReport(const CheckOptions &options, const FolderSettings &settings)
 {
-    QString text;
     FileReport report;
     for (const Problem &problem : settings.problems) {
-        text += options.json ? problemJson(problem) : problemText(problem);
-        text += u'\n';
-        report.status = CheckExit::Found;
+        const int status = report.status;
+        addProblem(options, problem, report);
+        const bool fails =
+            problem.severity == FaultSeverity::Error || options.failOn == FaultSeverity::Warning;
+        report.status = std::max(status, fails ? CheckExit::Found : CheckExit::Clean);
     }
-    report.text = text.toUtf8();
     return report;
 }
 
@@ -233,6 +374,17 @@ int threadCount(const CheckOptions &options, qsizetype files)
 
 } // namespace
 
+QString summaryText(const CheckSummary &summary)
+{
+    const auto counted = [](qsizetype count, QStringView one, QStringView many) {
+        return QString::number(count) + u' ' + (count == 1 ? one : many).toString();
+    };
+    return counted(summary.files, u"file", u"files") + u" checked: "_s +
+           counted(summary.errors, u"error", u"errors") + u", "_s +
+           counted(summary.warnings, u"warning", u"warnings") + u", "_s +
+           QString::number(summary.accepted) + u" accepted."_s;
+}
+
 qint64 loadedBytesLimit()
 {
     // For tests of the limit: a lower one, in bytes.
@@ -242,7 +394,8 @@ qint64 loadedBytesLimit()
 }
 
 int runChecks(const CheckOptions &options, const std::function<bool(QByteArrayView)> &write,
-              const std::function<void(const QString &)> &note, LoadedBytesLimit *limit)
+              const std::function<void(const QString &)> &note, LoadedBytesLimit *limit,
+              CheckSummary *summary)
 {
     // Each language's dictionary loads when a file first has a word in that
     // language; the object is shared, read-only, by every file's check.
@@ -290,46 +443,136 @@ int runChecks(const CheckOptions &options, const std::function<bool(QByteArrayVi
     });
     const qsizetype count = plan.files.size();
     int status = CheckExit::Clean;
+    CheckSummary counts;
     // Once a write fails, nothing more is written or checked.
     std::atomic<bool> writing = true;
-    const auto put = [&](const QByteArray &text) {
-        if (writing && !text.isEmpty() && !write(text))
+    const auto put = [&](const FileReport &report) {
+        status = std::max(status, report.status);
+        counts.files += report.counts.files;
+        counts.errors += report.counts.errors;
+        counts.warnings += report.counts.warnings;
+        counts.accepted += report.counts.accepted;
+        if (writing && !report.text.isEmpty() && !write(report.text))
             writing = false;
     };
+    std::vector<FolderRun> folderRuns(static_cast<std::size_t>(plan.folders.size()));
+    for (qsizetype f = 0; f < plan.folders.size(); ++f)
+        folderRuns[std::size_t(f)].used.resize(plan.folders.at(f).findings.accepted.size());
+    CrossEntryIndex crossEntries;
     qsizetype nextFolder = 0;
+    qsizetype nextEmpty = 0;
+    const auto reportEmptyFolders = [&](qsizetype before) {
+        while (nextEmpty < plan.emptyFolders.size() &&
+               plan.emptyFolders.at(nextEmpty).before <= before)
+            put(noFilesReport(options, plan.emptyFolders.at(nextEmpty++)));
+    };
+    static const AcceptedFindings none;
     // The settings whose own problems are reported: each once, however many
     // folders they are given for.
     QSet<const FolderSettings *> reportedSettings;
     std::vector<FileReport> reports(static_cast<std::size_t>(count));
     const auto report = [&](qsizetype i) {
+        reportEmptyFolders(i);
         while (nextFolder < plan.firstFile.size() && plan.firstFile.at(nextFolder) == i) {
             if (const FolderSettings *settings = plan.folders.at(nextFolder).settings.get();
                 settings && !reportedSettings.contains(settings)) {
                 reportedSettings.insert(settings);
-                const FileReport own = settingsReport(options, *settings);
-                status = std::max(status, own.status);
-                put(own.text);
+                put(settingsReport(options, *settings));
             }
-            const FileReport acceptance = acceptanceReport(options, plan.folders.at(nextFolder));
-            status = std::max(status, acceptance.status);
-            put(acceptance.text);
+            put(acceptanceReport(options, plan.folders.at(nextFolder)));
             ++nextFolder;
         }
         FileReport &file = reports[std::size_t(i)];
-        status = std::max(status, file.status);
-        put(file.text);
+        const qsizetype folder = plan.folderOf.at(i);
+        const AcceptedFindings &accepted = folder < 0 ? none : plan.folders.at(folder).findings;
+        if (file.keys) {
+            addCrossFindings(crossEntries.add(file.shown, *file.keys), accepted,
+                             folder < 0 ? nullptr : plan.folders.at(folder).settings.get(),
+                             plan.files.at(i).path, options, file);
+        }
+        if (folder >= 0) {
+            FolderRun &run = folderRuns[std::size_t(folder)];
+            for (const qsizetype line : std::as_const(file.acceptedBy))
+                run.used[line] = true;
+            if (file.loaded)
+                run.loaded.insert(fileNameOf(plan.files.at(i).path).toString());
+        }
+        put(file);
         file = {};
     };
     const auto check = [&](qsizetype i) {
         if (!writing)
             return;
         const qsizetype folder = plan.folderOf.at(i);
-        static const AcceptedFindings none;
         reports[std::size_t(i)] =
             checkFile(plan.files.at(i), folder < 0 ? none : plan.folders.at(folder).findings,
                       folder < 0 ? nullptr : plan.folders.at(folder).settings.get(), options,
                       spelling.get(), loaded);
     };
     runInOrder(count, threadCount(options, count), check, report);
+    reportEmptyFolders(count);
+
+    // Whether a check ran on the folder's files, in the language given or in
+    // every one: not when switched off, by the options or the folder's
+    // settings, nor spelling without a dictionary, nor term without a
+    // glossary.
+    const auto ran = [&](const AcceptedFinding &line, const FolderSettings *settings) {
+        if (options.ignored.contains(line.check) ||
+            (settings && settings->ignored.contains(line.check)))
+            return false;
+        if (line.check == CrossChecks::Term)
+            return settings && settings->glossary;
+        if (line.check != SpellingChecks::Spelling)
+            return true;
+        if (!spelling)
+            return false;
+        const SpellingDictionaries &dictionaries =
+            settings && settings->spelling ? *settings->spelling : *spelling;
+        for (const LanguageInfo &info : Languages) {
+            if (line.language && *line.language != info.language)
+                continue;
+            const auto dictionary = dictionaries.loadedDictionary(info.language);
+            if (dictionary && !dictionary->isAvailable())
+                return false;
+        }
+        return true;
+    };
+    if (writing && !options.ignored.contains(RunChecks::StaleAccepted)) {
+        for (qsizetype f = 0; f < plan.folders.size(); ++f) {
+            const FolderAcceptance &folder = plan.folders.at(f);
+            const FolderRun &run = folderRuns[std::size_t(f)];
+            std::optional<QStringList> names; // listed when a line names every file
+            FileReport stale;
+            for (qsizetype k = 0; k < folder.findings.accepted.size(); ++k) {
+                const AcceptedFinding &line = folder.findings.accepted.at(k);
+                if (run.used.at(k) || !ran(line, folder.settings.get()))
+                    continue;
+                if (line.file == u"*"_s) {
+                    if (!names)
+                        names = schemaFileNames(folder.folder);
+                    if (names->isEmpty() ||
+                        !std::all_of(names->cbegin(), names->cend(), [&](const QString &name) {
+                            return run.loaded.contains(name);
+                        }))
+                        continue;
+                } else if (!run.loaded.contains(line.file)) {
+                    continue;
+                }
+                Problem problem;
+                problem.path = folder.shown;
+                problem.position = {line.line, 1};
+                problem.severity = FaultSeverity::Warning;
+                problem.check = RunChecks::StaleAccepted.toString();
+                QString written = line.file + u':' + line.check;
+                if (line.language)
+                    written += u':' + languageInfo(*line.language).name.toString();
+                problem.message = u"\""_s + written + u"\" accepts no finding: remove the line."_s;
+                addProblem(options, problem, stale);
+            }
+            put(stale);
+        }
+    }
+    if (summary)
+        *summary = counts;
     return writing ? status : CheckExit::Failed;
 }

@@ -5,6 +5,7 @@
 
 #include "check/CheckWalk.h"
 #include "check/FolderSettings.h"
+#include "markup/MarkerScanner.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -23,10 +24,25 @@ struct CheckOptions
     int jobs = 0;
     QStringList ignored; // check names
     QStringList paths;   // files, or folders searched for *.sch
+    // The least severity of the findings that make the exit status
+    // CheckExit::Found: with Error, warnings alone leave it Clean.
+    FaultSeverity failOn = FaultSeverity::Warning;
     // What each folder's files are checked with besides these options (their
     // project); none when empty.
     FolderSettingsOf settingsOf;
 };
+
+// What a run reported, for the summary at its end.
+struct CheckSummary
+{
+    qsizetype files = 0; // schema files checked, those that did not load included
+    qsizetype errors = 0;
+    qsizetype warnings = 0;
+    qsizetype accepted = 0; // findings that accepted-findings files accept
+};
+
+// "12 files checked: 1 error, 3 warnings, 2 accepted."
+QString summaryText(const CheckSummary &summary);
 
 struct CheckCommandLine
 {
@@ -48,7 +64,8 @@ CheckCommandLine parseCheckCommandLine(const QStringList &arguments);
 // The exit statuses.
 namespace CheckExit {
 inline constexpr int Clean = 0; // nothing was found
-inline constexpr int Found = 1; // an error or a warning was reported
+// An error was reported, or a warning, unless only errors fail the run.
+inline constexpr int Found = 1;
 // A file or folder could not be read or loaded, an accepted-findings file
 // has a line that accepts nothing, the command line cannot be used, or the
 // report could not be written.
@@ -66,9 +83,16 @@ inline constexpr int Failed = 2;
 // is written and the status is CheckExit::Failed. The bytes of the files
 // loaded at once stay under limit, when given, or else under
 // loadedBytesLimit().
+// The checks across entries take the files in that order too; what they keep
+// of each file is a few fingerprints, so that the files are still checked
+// and reported one after the other. After the last file come the lines of
+// the accepted-findings files that accepted nothing (stale-accepted), each
+// folder's in order. A folder of paths without schema files is reported
+// (no-files) in the place of its files. summary, when given, receives the
+// counts of what was reported.
 int runChecks(const CheckOptions &options, const std::function<bool(QByteArrayView)> &write,
               const std::function<void(const QString &)> &note = {},
-              LoadedBytesLimit *limit = nullptr);
+              LoadedBytesLimit *limit = nullptr, CheckSummary *summary = nullptr);
 
 // An accepted-findings file larger than this is not read.
 inline constexpr qint64 AcceptedFileSizeLimit = qint64(16) * 1024 * 1024;

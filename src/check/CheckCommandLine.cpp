@@ -78,7 +78,9 @@ QString extraHelp()
         u"line, column, offset and length (in the body or title, from 0), severity, check "
         u"and message; language, field, offset and length are null for a problem of the "
         u"whole file. Files are checked side by side (see --jobs), and their problems "
-        u"printed in the order of the files, as if they were checked one after the other.");
+        u"printed in the order of the files, as if they were checked one after the other. "
+        u"At the end, the error stream has a summary: the files checked and the errors, "
+        u"warnings and accepted findings.");
     text += u"\nChecks:\n"_s;
     text += checksHelp();
     text +=
@@ -104,8 +106,10 @@ QString extraHelp()
     text += paragraph(
         u"FILE is a file name in that folder; LANGUAGE is English, French, German or Italian. "
         u"Blank lines and lines beginning with # are ignored. A line that names no check or "
-        u"language is reported as accepted-file. --ignore and accepted findings silence "
-        u"neither read-error, load-error nor accepted-file.");
+        u"language is reported as accepted-file, and a line that accepted nothing, though its "
+        u"check ran on every file it names, as stale-accepted, after the last file. --ignore "
+        u"and accepted findings silence neither read-error, load-error, accepted-file nor "
+        u"no-files.");
     text += u"\nProjects:\n"_s;
     text += paragraph(
         u"A file named .scrivant.ini in a folder makes it a project for every schema file below "
@@ -116,9 +120,10 @@ QString extraHelp()
         u"for the term check) and [checks] ignore (check names, as --ignore takes them). What is "
         u"wrong in a project's files is reported once, as project-file, at its line.");
     text += u"\nExit status:\n"_s;
-    text += u"  0  nothing was found\n"_s
-            u"  1  an error or a warning was reported\n"_s;
-    text += u"  2  "_s + wrapped(u"a file or folder could not be read or loaded, an "
+    text += u"  0  nothing was found (with --fail-on error: no error was)\n"_s
+            u"  1  an error or a warning was reported (with --fail-on error: an error)\n"_s;
+    text += u"  2  "_s + wrapped(u"a file or folder could not be read or loaded, a folder "
+                                 u"holds no schema file, an "
                                  u"accepted-findings file has a line that accepts nothing or "
                                  u"cannot be read (it is read up to 16 MiB), the command line "
                                  u"cannot be used, or the output could not be written (said on "
@@ -150,7 +155,12 @@ CheckCommandLine parseCheckCommandLine(const QStringList &arguments)
         u"Check N files at once; by default as many as the machine has cores. 1 checks "
         u"them one after the other. The output is the same whatever N."_s,
         u"N"_s);
-    parser.addOptions({json, noSpelling, ignore, jobs});
+    const QCommandLineOption failOn(
+        u"fail-on"_s,
+        u"The least severity that fails the run (exit status 1): warning, the default, or "
+        u"error, with which warnings alone exit 0."_s,
+        u"SEVERITY"_s);
+    parser.addOptions({json, noSpelling, ignore, jobs, failOn});
     parser.addPositionalArgument(u"PATH"_s,
                                  u"A schema file, or a folder searched (with its subfolders) "
                                  u"for *.sch files."_s,
@@ -197,6 +207,15 @@ CheckCommandLine parseCheckCommandLine(const QStringList &arguments)
         if (!number || options.jobs < 1)
             return fail(u"the number of jobs must be a whole number from 1 on, not \""_s + value +
                         u'"');
+    }
+    if (parser.isSet(failOn)) {
+        const QString value = parser.value(failOn);
+        if (value == u"error"_s)
+            options.failOn = FaultSeverity::Error;
+        else if (value == u"warning"_s)
+            options.failOn = FaultSeverity::Warning;
+        else
+            return fail(u"--fail-on takes error or warning, not \""_s + value + u'"');
     }
     options.paths = parser.positionalArguments();
     if (options.paths.isEmpty())

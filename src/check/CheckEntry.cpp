@@ -2,6 +2,7 @@
 
 #include "check/CheckNames.h"
 #include "check/TermCheck.h"
+#include "check/TextChecks.h"
 #include "markup/MarkerScanner.h"
 #include "markup/MatchMarker.h"
 #include "spelling/Spelling.h"
@@ -553,6 +554,22 @@ void checkTranslation(Language language, const Body &english, const Body &transl
     if (!english.words.isEmpty() && !translation.words.isEmpty())
         checkEdges(language, english, translation, findings);
     checkDoubledBlanks(language, english, translation, findings);
+    const MarkedText source{english.text, english.markers};
+    const MarkedText own{translation.text, translation.markers};
+    checkNumbers(language, FindingField::Body, source, own, findings);
+    checkEndPunctuation(language, FindingField::Body, source, own, findings);
+}
+
+// The checks of a translation's title against English's that the body's
+// have too; a title has no markers.
+void checkTitleText(Language language, const SchemaDocument &document, QList<Finding> &findings)
+{
+    const MarkedText source{document.entry(Language::English).title, {}};
+    const MarkedText own{document.entry(language).title, {}};
+    if (own.text.trimmed().isEmpty())
+        return;
+    checkNumbers(language, FindingField::Title, source, own, findings);
+    checkEndPunctuation(language, FindingField::Title, source, own, findings);
 }
 
 std::optional<Finding> checkTitle(Language language, const SchemaDocument &document)
@@ -604,6 +621,8 @@ QList<Finding> checkEntry(const SchemaDocument &document, const SpellingDictiona
         titleTerms = termsUsed(document.entry(Language::English).title, *glossary);
         bodyTerms = termsUsed(english.text, *glossary);
     }
+    if (const auto finding = checkFont(document))
+        findings.append(*finding);
     for (const LanguageInfo &info : Languages) {
         const Language language = info.language;
         const QString &text = document.entry(language).body;
@@ -611,11 +630,14 @@ QList<Finding> checkEntry(const SchemaDocument &document, const SpellingDictiona
         if (language != Language::English) {
             if (const auto finding = checkTitle(language, document))
                 findings.append(*finding);
+            checkTitleText(language, document, findings);
             // An empty title is empty-title's concern.
             const QString &title = document.entry(language).title;
             if (!titleTerms.isEmpty() && !title.trimmed().isEmpty())
                 checkTerms(language, FindingField::Title, title, titleTerms, *glossary, findings);
         }
+        checkRepeatedWords(language, FindingField::Title, {document.entry(language).title, {}},
+                           findings);
         if (spelling)
             checkSpelling(language, FindingField::Title, document.entry(language).title, *spelling,
                           findings);
@@ -636,6 +658,8 @@ QList<Finding> checkEntry(const SchemaDocument &document, const SpellingDictiona
             if (!bodyTerms.isEmpty() && !translation->words.isEmpty())
                 checkTerms(language, FindingField::Body, text, bodyTerms, *glossary, findings);
         }
+        const Body &own = translation ? *translation : english;
+        checkRepeatedWords(language, FindingField::Body, {own.text, own.markers}, findings);
         if (spelling)
             checkSpelling(language, FindingField::Body, text, *spelling, findings);
         std::stable_sort(findings.begin() + bodyStart, findings.end(),

@@ -7,7 +7,7 @@ namespace {
 constexpr FaultSeverity Error = FaultSeverity::Error;
 constexpr FaultSeverity Warning = FaultSeverity::Warning;
 
-constexpr std::array<CheckInfo, 20> Checks = {{
+constexpr std::array<CheckInfo, 27> Checks = {{
     {MarkerChecks::UnknownMarker, Error,
      u"a \"\\n<\" and a keyword that is no marker (\"\\n<jx>\\n\"): the game shows it as text"},
     {MarkerChecks::MarkerCase, Error,
@@ -42,6 +42,25 @@ constexpr std::array<CheckInfo, 20> Checks = {{
      u"two or more blanks in a row between the words of a translation, where English has no "
      u"such run"},
     {CrossChecks::EmptyTitle, Error, u"a translation's title is empty while English has one"},
+    {CrossChecks::Numbers, Warning,
+     u"a number written in an English body or title (a run of digits outside markers) is "
+     u"not in the translation's"},
+    {CrossChecks::EndPunctuation, Warning,
+     u"a translation's body or title ends in another kind of punctuation than English's: full "
+     u"stop, question mark, exclamation mark, ellipsis (\"\u2026\" or \"...\"), colon, "
+     u"semicolon or none. Closing quotes and brackets, blanks, new lines and markers at the end "
+     u"are passed over, and the blank French puts before \"?\", \"!\", \":\" and \";\" is allowed"},
+    {EntryChecks::RepeatedWord, Warning,
+     u"the same word twice in a row (in any letter case, with nothing but blanks, new lines or "
+     u"markers between), in a body or a title of any language"},
+    {EntryChecks::FontUnlisted, Warning,
+     u"the schema's font is not one of the window's font list (the message lists them), a "
+     u"font left at \"Font\" included"},
+    {EntryChecks::InconsistentTranslation, Warning,
+     u"entries whose English title, or English body, is the same (blanks at the edges aside) "
+     u"but whose translations in a language differ: reported at the start of the translation "
+     u"in every such entry after the first in the order of the files, naming the first. Empty "
+     u"translations do not count. Checked across all the files of a run"},
     {CrossChecks::Term, Warning,
      u"an English title or body uses a term of the project's glossary (whole words, in any "
      u"letter case, with markers between its words passed over) and a translation's title or "
@@ -60,6 +79,11 @@ constexpr std::array<CheckInfo, 20> Checks = {{
      u"a file that reads as valid UTF-8 and holds letters outside ASCII: the game reads "
      u"Windows-1252 and shows them garbled; its first such word is named as the game shows it "
      u"and as it was meant"},
+    {RunChecks::StaleAccepted, Warning,
+     u"a line of an accepted-findings file that accepts no finding, although its check ran on "
+     u"every file it names; a line whose check did not run (ignored, by --ignore or the "
+     u"project, --no-spelling, a missing dictionary, term without a glossary) or whose file "
+     u"was not checked is never stale"},
     {FileChecks::ReadError, Error,
      u"the file could not be read: it is missing, no regular file, too large, or access is "
      u"denied",
@@ -71,6 +95,7 @@ constexpr std::array<CheckInfo, 20> Checks = {{
      u"a line of an accepted-findings file that names no check, a check that cannot be "
      u"accepted, or no language",
      false},
+    {RunChecks::NoFiles, Error, u"a folder given as PATH holds no schema file", false},
     {FileChecks::ProjectFile, Error,
      u"a project file (.scrivant.ini) that cannot be read, or holds an unknown key or check "
      u"name, a dictionary that is not installed, a words folder or glossary that is missing, "

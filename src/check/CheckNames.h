@@ -18,8 +18,18 @@ inline constexpr QStringView Untranslated = u"untranslated";
 inline constexpr QStringView EdgeBlanks = u"edge-blanks";
 inline constexpr QStringView DoubledBlanks = u"doubled-blanks";
 inline constexpr QStringView EmptyTitle = u"empty-title";
+inline constexpr QStringView Numbers = u"numbers";
+inline constexpr QStringView EndPunctuation = u"end-punctuation";
 inline constexpr QStringView Term = u"term";
 } // namespace CrossChecks
+
+// The checks of each text on its own, and of the entry as a whole.
+namespace EntryChecks {
+inline constexpr QStringView RepeatedWord = u"repeated-word";
+inline constexpr QStringView FontUnlisted = u"font-unlisted";
+// Across entries: the same English translated differently.
+inline constexpr QStringView InconsistentTranslation = u"inconsistent-translation";
+} // namespace EntryChecks
 
 namespace SpellingChecks {
 inline constexpr QStringView Spelling = u"spelling";
@@ -33,6 +43,12 @@ inline constexpr QStringView LineEnds = u"line-ends";
 inline constexpr QStringView Utf8Text = u"utf8-text";
 inline constexpr QStringView ProjectFile = u"project-file";
 } // namespace FileChecks
+
+// What a whole run of scrivant-check finds.
+namespace RunChecks {
+inline constexpr QStringView NoFiles = u"no-files";
+inline constexpr QStringView StaleAccepted = u"stale-accepted";
+} // namespace RunChecks
 
 struct CheckInfo
 {

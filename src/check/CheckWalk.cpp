@@ -346,6 +346,11 @@ QString shownPath(QStringView path)
 
 QList<SchemaWalkEntry> walkSchemaFiles(const QStringList &paths)
 {
+    return walkSchemaFiles(paths, nullptr);
+}
+
+QList<SchemaWalkEntry> walkSchemaFiles(const QStringList &paths, QList<EmptyWalkFolder> *empty)
+{
     QList<SchemaWalkEntry> entries;
     QSet<QString> seen;
     // The files of a single folder are each found once.
@@ -370,6 +375,8 @@ QList<SchemaWalkEntry> walkSchemaFiles(const QStringList &paths)
         const QString shownFolder =
             folder == u"."_s ? QString() : (folder.endsWith(u'/') ? folder : folder + u'/');
         QList<SchemaWalkEntry> found = walkFolder(path, shownFolder);
+        if (found.isEmpty() && empty)
+            empty->append({path, entries.size()});
         sortPaths(found, shownFolder.size());
         if (single) {
             entries = std::move(found);

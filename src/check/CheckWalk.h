@@ -48,6 +48,19 @@ struct SchemaWalkEntry
 // opened or read is an entry with its failure, in the place of its files.
 QList<SchemaWalkEntry> walkSchemaFiles(const QStringList &paths);
 
+// A folder of paths that holds no schema file, and nothing that could not be
+// read: before is the index of the entry it stands before in the walk.
+struct EmptyWalkFolder
+{
+    QString path; // as given
+    qsizetype before = 0;
+
+    friend bool operator==(const EmptyWalkFolder &, const EmptyWalkFolder &) = default;
+};
+
+// The same, and the folders of paths that give no entry into empty.
+QList<SchemaWalkEntry> walkSchemaFiles(const QStringList &paths, QList<EmptyWalkFolder> *empty);
+
 // The paths of the files alone.
 QStringList schemaFilesOf(const QStringList &paths);
 

@@ -170,7 +170,8 @@ QString severityName(FaultSeverity severity)
 }
 
 QList<Problem> checkSchemaText(QStringView fileText, const QString &shownPath,
-                               const SpellingDictionaries *spelling, const Glossary *glossary)
+                               const SpellingDictionaries *spelling, const Glossary *glossary,
+                               std::optional<CheckedEntry> *checkedEntry)
 {
     // The font list only picks the spelling of the font; no check needs it.
     const QStringList fontList;
@@ -206,14 +207,26 @@ QList<Problem> checkSchemaText(QStringView fileText, const QString &shownPath,
                          finding.severity, finding.check, finding.message});
     }
     sortByPlace(problems);
+    if (checkedEntry) {
+        CheckedEntry &checked = checkedEntry->emplace();
+        for (const LanguageInfo &info : Languages) {
+            const SectionPlace &place = result.places.at(indexOf(info.language));
+            const auto at = std::size_t(2 * indexOf(info.language));
+            checked.starts[at] = lines.position(place.body.value_or(place.start));
+            checked.starts[at + 1] = lines.position(place.title.value_or(place.start));
+        }
+        checked.document = std::move(document);
+    }
     return problems;
 }
 
 QList<Problem> checkSchemaBytes(QByteArrayView bytes, const QString &shownPath,
-                                const SpellingDictionaries *spelling, const Glossary *glossary)
+                                const SpellingDictionaries *spelling, const Glossary *glossary,
+                                std::optional<CheckedEntry> *checkedEntry)
 {
     const QString fileText = Windows1252::decode(bytes);
-    QList<Problem> problems = checkSchemaText(fileText, shownPath, spelling, glossary);
+    QList<Problem> problems =
+        checkSchemaText(fileText, shownPath, spelling, glossary, checkedEntry);
     if (problems.size() == 1 && problems.constFirst().check == FileChecks::LoadError)
         return problems;
     if (auto problem = utf8TextProblem(bytes, fileText, shownPath)) {

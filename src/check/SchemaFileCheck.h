@@ -6,13 +6,29 @@
 
 #include "check/Finding.h"
 #include "check/SchemaPlaces.h"
+#include "schema/SchemaDocument.h"
 
 #include <QList>
 #include <QString>
+#include <array>
 #include <optional>
 
 class Glossary;
 class SpellingDictionaries;
+
+// The entry of a file that loads, for the checks across entries: its
+// document, and where each title and body begins in the file.
+struct CheckedEntry
+{
+    SchemaDocument document;
+    // By language in Language order, the body's place and then the title's.
+    std::array<FilePosition, 2 * LanguageCount> starts;
+
+    FilePosition start(Language language, FindingField field) const
+    {
+        return starts[std::size_t(2 * indexOf(language) + (field == FindingField::Title ? 1 : 0))];
+    }
+};
 
 struct Problem
 {
@@ -45,14 +61,18 @@ QList<Problem> checkSchemaFile(const QString &path, const QString &shownPath,
 
 // The same for a file's bytes, already read: the checks of checkSchemaText
 // and whether the file holds UTF-8 text.
+// entry, when given, receives the entry of a file that loads; it is left as
+// it was for one that does not.
 QList<Problem> checkSchemaBytes(QByteArrayView bytes, const QString &shownPath,
                                 const SpellingDictionaries *spelling = nullptr,
-                                const Glossary *glossary = nullptr);
+                                const Glossary *glossary = nullptr,
+                                std::optional<CheckedEntry> *entry = nullptr);
 
 // The same for a file's text, already decoded.
 QList<Problem> checkSchemaText(QStringView fileText, const QString &shownPath,
                                const SpellingDictionaries *spelling = nullptr,
-                               const Glossary *glossary = nullptr);
+                               const Glossary *glossary = nullptr,
+                               std::optional<CheckedEntry> *entry = nullptr);
 
 // path:line:column: error|warning: [Language] message [check]
 QString problemText(const Problem &problem);

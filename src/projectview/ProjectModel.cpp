@@ -57,6 +57,7 @@ void ProjectModel::open(const QString &folder)
     m_readsInFlight = 0;
     m_scansInFlight = 0;
     m_completed = false;
+    m_acrossPending = false;
     m_root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     m_canonicalRoot = QFileInfo(m_root).canonicalFilePath();
     endResetModel();
@@ -373,6 +374,7 @@ void ProjectModel::runAcross()
         paths.append(entry.path);
     }
     const quint64 ticket = ++m_acrossTicket;
+    m_acrossPending = true;
     const quint64 generation = m_generation;
     m_pool.start([this, generation, ticket, checks = m_checks, texts = std::move(texts),
                   paths = std::move(paths)] {
@@ -391,6 +393,7 @@ void ProjectModel::applyAcross(quint64 generation, quint64 ticket, const QString
 {
     if (generation != m_generation || ticket != m_acrossTicket)
         return;
+    m_acrossPending = false;
     QSet<QString> given;
     for (qsizetype i = 0; i < paths.size() && i < problems.size(); ++i)
         given.insert(paths.at(i));

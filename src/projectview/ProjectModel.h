@@ -102,6 +102,8 @@ public:
     int rowOfRelative(const QString &relative) const;
     // Every file found is read and checked, and nothing is being looked for.
     bool isComplete() const;
+    // Complete, and the checks across entries have run on what it holds.
+    bool isSettled() const { return isComplete() && !m_acrossPending; }
     int readCount() const { return m_readCount; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -158,6 +160,7 @@ private:
     quint64 m_generation = 0;
     quint64 m_nextTicket = 0;
     quint64 m_acrossTicket = 0;
+    bool m_acrossPending = false;
     QString m_openPath;
     QFileSystemWatcher m_watcher;
     QSet<QString> m_dirty;

@@ -3,6 +3,7 @@
 #include "check/CheckCommand.h"
 #include "check/CheckNames.h"
 #include "check/CheckWalk.h"
+#include "check/CrossEntryChecks.h"
 #include "markup/FindText.h"
 #include "schema/DocumentLoadTarget.h"
 #include "schema/SchemaLoader.h"
@@ -157,6 +158,24 @@ EntryRead readEntry(const QString &path, const QString &shownPath, const Project
     read.problems = checks.checkFile ? checks.checkFile(bytes, shownPath, spelling, glossary)
                                      : checkSchemaBytes(bytes, shownPath, spelling, glossary);
     return read;
+}
+
+QList<QList<Problem>> inconsistentTranslations(const QList<ProjectEntryText> &entries)
+{
+    QList<CrossEntry> cross;
+    cross.reserve(entries.size());
+    for (const ProjectEntryText &entry : entries)
+        cross.append({entry.shownPath, &entry.document});
+    const QList<QList<Finding>> findings = checkAcrossEntries(cross);
+    QList<QList<Problem>> problems(findings.size());
+    for (qsizetype i = 0; i < findings.size(); ++i) {
+        for (const Finding &finding : findings.at(i)) {
+            problems[i].append({entries.at(i).shownPath, finding.language, finding.field,
+                                FilePosition{0, 0}, finding.offset, finding.length,
+                                finding.severity, finding.check, finding.message});
+        }
+    }
+    return problems;
 }
 
 QList<Problem> countedProblems(const QList<Problem> &problems, QStringView fileName,

@@ -104,6 +104,12 @@ EntryRead readEntry(const QString &path, const QString &shownPath, const Project
 QList<Problem> countedProblems(const QList<Problem> &problems, QStringView fileName,
                                const QStringList &ignored, const AcceptedFindings *accepted);
 
+// The checks across entries that scrivant-check runs (checkAcrossEntries),
+// for ProjectChecks::acrossEntries: the problems of each entry, in the order
+// given, which is taken for the order of their paths. They stand at the
+// start of a title or a body, with no line and column of their own (0).
+QList<QList<Problem>> inconsistentTranslations(const QList<ProjectEntryText> &entries);
+
 // The state of each translation (French, German, Italian) of an entry, from
 // its document and its counted problems: no text when its title and body
 // hold nothing but blanks and markers; untranslated when the untranslated

@@ -65,6 +65,7 @@ int main(int argc, char *argv[])
             writeError = errno != 0 ? errno : EIO;
         return false;
     };
+    CheckSummary summary;
     int status = runChecks(
         commandLine.options,
         [&](QByteArrayView lines) {
@@ -76,7 +77,8 @@ int main(int argc, char *argv[])
         },
         [](const QString &note) {
             std::fputs((u"scrivant-check: "_s + note + u'\n').toUtf8().constData(), stderr);
-        });
+        },
+        nullptr, &summary);
     errno = 0;
     if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && writeError == 0)
         failed();
@@ -87,6 +89,10 @@ int main(int argc, char *argv[])
                        .constData(),
                    stderr);
         status = CheckExit::Failed;
+    } else {
+        // A build log ends with what the run found, however long the report.
+        std::fputs((u"scrivant-check: "_s + summaryText(summary) + u'\n').toUtf8().constData(),
+                   stderr);
     }
     return status;
 }

@@ -227,6 +227,7 @@ void ProjectWindow::setDictionarySources(const DictionarySources &sources)
 {
     ProjectChecks checks = m_model->checks();
     checks.folderSettings = projectFolderSettings(sources);
+    checks.acrossEntries = inconsistentTranslations;
     m_model->setChecks(checks);
     if (!m_model->folder().isEmpty())
         m_model->open(m_model->folder());
@@ -279,8 +280,10 @@ void ProjectWindow::showFindings()
         item->setText(LanguageColumn, problem.language
                                           ? languageInfo(*problem.language).name.toString()
                                           : QString());
-        item->setText(PlaceColumn, QString::number(problem.position.line) + u':' +
-                                       QString::number(problem.position.column));
+        // The checks across entries name no line of their own.
+        if (problem.position.line > 0)
+            item->setText(PlaceColumn, QString::number(problem.position.line) + u':' +
+                                           QString::number(problem.position.column));
         item->setText(MessageColumn, problem.message + u" ["_s + problem.check + u']');
         item->setToolTip(MessageColumn, problem.message);
     }

@@ -8,6 +8,7 @@
 // one language to the next.
 
 #include "markup/Language.h"
+#include "schema/FontList.h"
 #include "ui/WindowFacts.h"
 #include "ui/WindowServices.h"
 
@@ -26,10 +27,6 @@ inline constexpr int ClientHeight = 7065;
 inline constexpr int TabRows = 2;
 inline constexpr int TabRowHeight = 360;
 inline constexpr int PageTop = TabRows * TabRowHeight;
-
-// The list of the font box, in this order and unsorted.
-inline constexpr std::array<QStringView, 5> FontList = {u"Papyrus14", u"Papyrus20", u"SmallFont10",
-                                                        u"MediumFont14", u"MediumFont16"};
 
 inline constexpr QStringView PreviewToolTip = u"This is what your text will look like in-game";
 

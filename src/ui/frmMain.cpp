@@ -439,7 +439,8 @@ void frmMain::entryChanged(EntryField field, Language language)
         m_previews->changed(language);
         describeFaultsLater(indexOf(language));
     }
-    if (field == EntryField::Body || field == EntryField::Title)
+    // The font is checked against the list too.
+    if (field == EntryField::Body || field == EntryField::Title || field == EntryField::Font)
         m_entryMarks->start();
 }
 

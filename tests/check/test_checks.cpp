@@ -7,6 +7,7 @@
 #include "check/CheckEntry.h"
 #include "check/CheckNames.h"
 #include "check/CheckRun.h"
+#include "check/CrossEntryChecks.h"
 #include "check/SchemaFileCheck.h"
 #include "check/SchemaPlaces.h"
 #include "markup/MarkerScanner.h"
@@ -125,6 +126,12 @@ private slots:
     void spelling();
     void spellingWithOtherFindings();
     void spellingOff();
+    void repeatedWordsInEveryLanguage();
+    void fontUnlisted_data();
+    void fontUnlisted();
+    void acrossEntries_data();
+    void acrossEntries();
+    void acrossEntriesByTitle();
     void checkNames();
 
     void places_data();
@@ -148,6 +155,8 @@ private slots:
 
     void commandLine_data();
     void commandLine();
+    void failOn_data();
+    void failOn();
     void helpDocumentsEveryCheck();
     void schemaFiles();
     void schemaFilesInFolders();
@@ -172,7 +181,7 @@ void TestChecks::translation_data()
 
     // Clean entries.
     QTest::newRow("clean: the same markers, the lines broken elsewhere")
-        << welcome << Jc + Red + u"Welcome"_s + Reset + u" to the castle"_s + Br + u"at last"_s
+        << welcome << Jc + Red + u"Welcome"_s + Reset + u" to the castle"_s + Br + u"at last!"_s
         << bienvenue
         << Jc + Red + u"Bienvenue"_s + Reset + u" au"_s + Br + u"château enfin"_s + P + u"!"_s
         << QStringList();
@@ -196,6 +205,91 @@ void TestChecks::translation_data()
         << welcome << u"one  two"_s << bienvenue << u"un   deux"_s << QStringList();
 
     // The sequence of justification, colour and page-break markers.
+    // Numbers: the runs of digits outside markers, each as often as English
+    // has it; other separators and another order are clean.
+    QTest::newRow("numbers: one lost")
+        << welcome << u"25 coins at 10 o'clock."_s << bienvenue
+        << u"25 pi\u00e8ces \u00e0 dix heures."_s
+        << QStringList{u"numbers 0+0 warning: French lacks the number 10 that English has."_s};
+    QTest::newRow("numbers: several lost")
+        << welcome << u"Take 3, 4 and 5."_s << bienvenue << u"Prenez-les."_s
+        << QStringList{
+               u"numbers 0+0 warning: French lacks the numbers 3, 4 and 5 that English has."_s};
+    QTest::newRow("numbers: the same number twice, once lost")
+        << welcome << u"2 by 2."_s << bienvenue << u"2 par deux."_s
+        << QStringList{u"numbers 0+0 warning: French lacks the number 2 that English has."_s};
+    QTest::newRow("clean: numbers with other separators, in another order")
+        << welcome << u"1,000 coins, 3.5 each."_s << bienvenue
+        << u"3,5 chacune, 1 000 pi\u00e8ces."_s << QStringList();
+    QTest::newRow("numbers: the figures of a marker are no number")
+        << welcome << u"255 coins"_s << bienvenue << Red + u"pi\u00e8ces"_s
+        << QStringList{u"marker-sequence 0+16 error: French has a colour marker (255,0,0) before "
+                       u"'pi\u00e8ces' that English has not."_s,
+                       u"numbers 0+0 warning: French lacks the number 255 that English has."_s};
+    QTest::newRow("clean: the same colour, no numbers")
+        << welcome << Red + u"Red"_s + Reset + u" light"_s << bienvenue
+        << Red + u"Lumi\u00e8re"_s + Reset + u" rouge"_s << QStringList();
+    QTest::newRow("numbers: in the title")
+        << u"Chapter 2"_s << u"Go."_s << u"Chapitre"_s << u"Allez."_s
+        << QStringList{u"title numbers 0+0 warning: French "
+                       u"title lacks the number 2 that "
+                       u"English has."_s};
+
+    // The punctuation at the end.
+    QTest::newRow("end: a question mark for a full stop")
+        << welcome << u"Go on."_s << bienvenue << u"Continuez ?"_s
+        << QStringList{u"end-punctuation 10+1 warning: French ends in a question mark where "
+                       u"English ends in a full stop."_s};
+    QTest::newRow("end: none for an exclamation mark")
+        << welcome << u"Go on!"_s << bienvenue << u"Continuez"_s
+        << QStringList{u"end-punctuation 9+0 warning: French ends in no punctuation where "
+                       u"English ends in an exclamation mark."_s};
+    QTest::newRow("end: an ellipsis for a full stop")
+        << welcome << u"Well."_s << bienvenue << u"Eh bien..."_s
+        << QStringList{u"end-punctuation 7+3 warning: French ends in an ellipsis where English "
+                       u"ends in a full stop."_s};
+    QTest::newRow("end: a colon for a semicolon")
+        << welcome << u"Wait;"_s << bienvenue << u"Attendez :"_s
+        << QStringList{u"end-punctuation 9+1 warning: French ends in a colon where English ends "
+                       u"in a semicolon."_s};
+    QTest::newRow("end: in the title")
+        << u"Ready?"_s << u"Go."_s << u"Pr\u00eat."_s << u"Allez."_s
+        << QStringList{u"title end-punctuation 4+1 warning: French title ends in a full stop "
+                       u"where English title ends in a question mark."_s};
+    QTest::newRow("clean: the French blank before ?")
+        << welcome << u"Ready?"_s << bienvenue << u"Pr\u00eat ?"_s << QStringList();
+    QTest::newRow("clean: the French blank before !")
+        << welcome << u"Go!"_s << bienvenue << u"Allez !"_s << QStringList();
+    QTest::newRow("clean: the French blank before :")
+        << welcome << u"Note:"_s << bienvenue << u"Remarque :"_s << QStringList();
+    QTest::newRow("clean: the French blank before ;")
+        << welcome << u"Wait;"_s << bienvenue << u"Attendez ;"_s << QStringList();
+    QTest::newRow("clean: a no-break blank before ?")
+        << welcome << u"Ready?"_s << bienvenue << u"Pr\u00eat\u00a0?"_s << QStringList();
+    QTest::newRow("clean: ... for \u2026")
+        << welcome << u"Well\u2026"_s << bienvenue << u"Eh bien..."_s << QStringList();
+    QTest::newRow("clean: \u2026 for ...")
+        << welcome << u"Well..."_s << bienvenue << u"Eh bien\u2026"_s << QStringList();
+    QTest::newRow("clean: closing quotes and brackets passed over")
+        << welcome << u"He said \"go.\" (See the map.)"_s << bienvenue
+        << u"Il a dit \u00ab va. \u00bb (Voir la carte.)"_s << QStringList();
+    QTest::newRow("clean: markers and new lines at the end passed over")
+        << welcome << u"The end."_s + Br + Reset << bienvenue << u"La fin."_s + Br + Reset
+        << QStringList();
+
+    // A word twice in a row, across blanks and markers, in any letter case.
+    QTest::newRow("repeated: a word twice")
+        << welcome << u"Open the gate."_s << bienvenue << u"Ouvrez la la porte."_s
+        << QStringList{u"repeated-word 10+2 warning: French has 'la' twice in a row."_s};
+    QTest::newRow("repeated: across a line break, in capitals")
+        << welcome << u"Open the gate."_s << bienvenue << u"Ouvrez la"_s + Br + u"LA porte."_s
+        << QStringList{u"repeated-word 17+2 warning: French has 'LA' twice in a row."_s};
+    QTest::newRow("repeated: in the title")
+        << u"The Gate"_s << u"Open it."_s << u"La la porte"_s << u"Ouvrez-la."_s
+        << QStringList{u"title repeated-word 3+2 warning: French title has 'la' twice in a row."_s};
+    QTest::newRow("clean: a comma between, a number twice")
+        << welcome << u"No, no: 10 10."_s << bienvenue << u"Non, non : 10 10."_s << QStringList();
+
     QTest::newRow("a colour marker missing")
         << welcome << Jc + Red + u"Welcome"_s + Reset + u" home"_s << bienvenue
         << Jc + u"Bienvenue"_s + Reset + u" chez vous"_s
@@ -421,7 +515,9 @@ void TestChecks::findingsInLanguageOrder()
                      (finding.field == FindingField::Title ? u"title "_s : QString()) +
                      finding.check);
     }
+    // The font is the whole entry's: its finding comes first.
     QCOMPARE(order, (QStringList{
+                        u"English title font-unlisted"_s,
                         u"English unknown-marker"_s,
                         u"French title empty-title"_s,
                         u"French empty-translation"_s,
@@ -543,6 +639,7 @@ void TestChecks::spellingWithOtherFindings()
 void TestChecks::spellingOff()
 {
     SchemaDocument document;
+    document.fontName = u"SmallFont10"_s;
     document.entry(Language::English) = {u"The Gaet"_s, u"You will recieve it"_s};
     document.entry(Language::French) = {QString(), u"Vous le recevrez"_s};
     document.entry(Language::German) = {QString(), u"Sie erhalten es"_s};
@@ -568,6 +665,153 @@ void TestChecks::spellingOff()
     QCOMPARE(with, without);
 }
 
+void TestChecks::repeatedWordsInEveryLanguage()
+{
+    SchemaDocument document =
+        entry(u"The the gate"_s, u"Open it it."_s, u"La porte"_s, u"Ouvrez-la."_s);
+    document.entry(Language::German) = {u"Das Tor"_s, u"\u00d6ffne es es."_s};
+    const QList<Finding> findings = checkEntry(document);
+    QCOMPARE(
+        describeAll(findings, Language::English),
+        (QStringList{u"title repeated-word 4+3 warning: English title has 'the' twice in a row."_s,
+                     u"repeated-word 8+2 warning: English has 'it' twice in a row."_s}));
+    QCOMPARE(describeAll(findings, Language::German),
+             QStringList{u"repeated-word 9+2 warning: German has 'es' twice in a row."_s});
+}
+
+void TestChecks::fontUnlisted_data()
+{
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<QStringList>("expected");
+    const QString fonts = u" (Papyrus14, Papyrus20, SmallFont10, MediumFont14, MediumFont16)."_s;
+    for (const QString &listed :
+         {u"Papyrus14"_s, u"Papyrus20"_s, u"SmallFont10"_s, u"MediumFont14"_s, u"MediumFont16"_s})
+        QTest::newRow(qPrintable(listed)) << listed << QStringList();
+    // The window's load takes a font of the list in any letter case for it.
+    QTest::newRow("in other letter case") << u"smallFONT10"_s << QStringList();
+    QTest::newRow("left at Font")
+        << u"Font"_s
+        << QStringList{u"title font-unlisted 0+0 warning: The font 'Font' is not one of the "
+                       u"window's fonts"_s +
+                       fonts};
+    QTest::newRow("another font")
+        << u"Arial"_s
+        << QStringList{u"title font-unlisted 0+0 warning: The font 'Arial' is not one of the "
+                       u"window's fonts"_s +
+                       fonts};
+    QTest::newRow("a listed font with a blank")
+        << u"Papyrus14 "_s
+        << QStringList{u"title font-unlisted 0+0 warning: The font 'Papyrus14 ' is not one of "
+                       u"the window's fonts"_s +
+                       fonts};
+    QTest::newRow("none") << QString()
+                          << QStringList{u"title font-unlisted 0+0 warning: No font is named"_s +
+                                         fonts};
+}
+
+void TestChecks::fontUnlisted()
+{
+    QFETCH(QString, font);
+    QFETCH(QStringList, expected);
+    SchemaDocument document = entry(u"Welcome"_s, u"Hello."_s, u"Bienvenue"_s, u"Bonjour."_s);
+    document.fontName = font;
+    QCOMPARE(describeAll(checkEntry(document), Language::English), expected);
+}
+
+void TestChecks::acrossEntries_data()
+{
+    QTest::addColumn<QStringList>("english");
+    QTest::addColumn<QStringList>("french");
+    // "file: finding", as describe writes it, of every entry's French.
+    QTest::addColumn<QStringList>("expected");
+
+    const QString press = u"Press any key to continue."_s;
+    const auto differs = [](const QString &file, const QString &first) {
+        return file +
+               u": inconsistent-translation 0+0 warning: French body differs from the "
+               u"French of the same English body in "_s +
+               first + u'.';
+    };
+    QTest::newRow("the same body in three entries, the second translated otherwise")
+        << QStringList{press, press, press}
+        << QStringList{u"Appuyez sur une touche."_s, u"Tapez une touche."_s,
+                       u"Appuyez sur une touche."_s}
+        << QStringList{differs(u"b.sch"_s, u"a.sch"_s)};
+    QTest::newRow("the same body in three entries, each translated otherwise")
+        << QStringList{press, press, press}
+        << QStringList{u"Appuyez."_s, u"Tapez."_s, u"Pressez."_s}
+        << QStringList{differs(u"b.sch"_s, u"a.sch"_s), differs(u"c.sch"_s, u"a.sch"_s)};
+    QTest::newRow("an empty translation in the group counts for nothing")
+        << QStringList{press, press, press, press}
+        << QStringList{u" "_s, u"Appuyez."_s, QString(), u"Tapez."_s}
+        << QStringList{differs(u"d.sch"_s, u"b.sch"_s)};
+    QTest::newRow("blanks at the edges do not count")
+        << QStringList{press, u"  "_s + press, press + u"\t "_s}
+        << QStringList{u"Appuyez."_s, u"Appuyez. "_s, u"\r\nAppuyez."_s} << QStringList();
+    QTest::newRow("another English is another group")
+        << QStringList{press, u"Press any key."_s} << QStringList{u"Appuyez."_s, u"Tapez."_s}
+        << QStringList();
+    QTest::newRow("the letter case of the translation counts")
+        << QStringList{press, press} << QStringList{u"Appuyez."_s, u"appuyez."_s}
+        << QStringList{differs(u"b.sch"_s, u"a.sch"_s)};
+    QTest::newRow("entries without English do not group")
+        << QStringList{QString(), u" "_s} << QStringList{u"Appuyez."_s, u"Tapez."_s}
+        << QStringList();
+}
+
+void TestChecks::acrossEntries()
+{
+    QFETCH(QStringList, english);
+    QFETCH(QStringList, french);
+    QFETCH(QStringList, expected);
+
+    QList<SchemaDocument> documents;
+    for (qsizetype i = 0; i < english.size(); ++i)
+        documents.append(entry(u"Title "_s + QString::number(i), english[i],
+                               u"Titre "_s + QString::number(i), french[i]));
+    QList<CrossEntry> entries;
+    for (qsizetype i = 0; i < documents.size(); ++i)
+        entries.append({QString(QChar(char16_t(u'a' + i))) + u".sch"_s, &documents[i]});
+    const QList<QList<Finding>> findings = checkAcrossEntries(entries);
+    QCOMPARE(findings.size(), entries.size());
+    QStringList described;
+    for (qsizetype i = 0; i < findings.size(); ++i) {
+        for (const QString &finding : describeAll(findings[i], Language::French))
+            described.append(entries[i].path + u": "_s + finding);
+        // German and Italian are French here: the same findings in each.
+        QCOMPARE(describeAll(findings[i], Language::German).size(),
+                 describeAll(findings[i], Language::French).size());
+        QCOMPARE(describeAll(findings[i], Language::English), QStringList());
+    }
+    QCOMPARE(described, expected);
+
+    // Added one after the other, the entries find the same.
+    CrossEntryIndex index;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        QCOMPARE(index.add(entries[i].path, crossEntryKeys(documents[i])), findings[i]);
+}
+
+void TestChecks::acrossEntriesByTitle()
+{
+    // The same English title, its French otherwise; untitled entries apart.
+    const SchemaDocument first = entry(u"Pause"_s, u"One."_s, u"Pause"_s, u"Un."_s);
+    const SchemaDocument second = entry(u" Pause"_s, u"Two."_s, u"Interruption"_s, u"Deux."_s);
+    const SchemaDocument untitled = entry(QString(), u"Three."_s, u"Sans titre"_s, u"Trois."_s);
+    const SchemaDocument untitledToo = entry(QString(), u"Four."_s, u"Autre"_s, u"Quatre."_s);
+    const QList<QList<Finding>> findings =
+        checkAcrossEntries({{u"x/first.sch"_s, &first},
+                            {u"x/second.sch"_s, &second},
+                            {u"y/untitled.sch"_s, &untitled},
+                            {u"y/untitled-too.sch"_s, &untitledToo}});
+    QCOMPARE(findings.size(), 4);
+    QCOMPARE(findings[0], QList<Finding>());
+    QCOMPARE(describeAll(findings[1], Language::Italian),
+             QStringList{u"title inconsistent-translation 0+0 warning: Italian title differs from "
+                         u"the Italian of the same English title in x/first.sch."_s});
+    QCOMPARE(findings[2], QList<Finding>());
+    QCOMPARE(findings[3], QList<Finding>());
+}
+
 void TestChecks::checkNames()
 {
     // Every name once; every fault of the scanner and every finding named.
@@ -578,17 +822,33 @@ void TestChecks::checkNames()
         QCOMPARE(findCheck(check.name), &check);
         QVERIFY(!check.summary.isEmpty());
     }
-    for (QStringView name :
-         {MarkerChecks::UnknownMarker, MarkerChecks::MarkerCase, MarkerChecks::SwallowingMarker,
-          MarkerChecks::ColourComponent, MarkerChecks::UnclosedColour,
-          MarkerChecks::FileMarkerInBody, CrossChecks::MarkerSequence,
-          CrossChecks::EmptyTranslation, CrossChecks::Untranslated, CrossChecks::EdgeBlanks,
-          CrossChecks::DoubledBlanks, CrossChecks::EmptyTitle, FileChecks::ReadError,
-          FileChecks::LoadError, FileChecks::AcceptedFile, SpellingChecks::Spelling})
+    for (QStringView name : {MarkerChecks::UnknownMarker,
+                             MarkerChecks::MarkerCase,
+                             MarkerChecks::SwallowingMarker,
+                             MarkerChecks::ColourComponent,
+                             MarkerChecks::UnclosedColour,
+                             MarkerChecks::FileMarkerInBody,
+                             CrossChecks::MarkerSequence,
+                             CrossChecks::EmptyTranslation,
+                             CrossChecks::Untranslated,
+                             CrossChecks::EdgeBlanks,
+                             CrossChecks::DoubledBlanks,
+                             CrossChecks::EmptyTitle,
+                             FileChecks::ReadError,
+                             FileChecks::LoadError,
+                             FileChecks::AcceptedFile,
+                             SpellingChecks::Spelling,
+                             CrossChecks::Numbers,
+                             CrossChecks::EndPunctuation,
+                             EntryChecks::RepeatedWord,
+                             EntryChecks::FontUnlisted,
+                             EntryChecks::InconsistentTranslation,
+                             RunChecks::NoFiles,
+                             RunChecks::StaleAccepted})
         QVERIFY2(findCheck(name), qPrintable(name.toString()));
     QCOMPARE(findCheck(u"no-such-check"), nullptr);
-    for (QStringView name :
-         {FileChecks::ReadError, FileChecks::LoadError, FileChecks::AcceptedFile})
+    for (QStringView name : {FileChecks::ReadError, FileChecks::LoadError, FileChecks::AcceptedFile,
+                             RunChecks::NoFiles})
         QVERIFY(!findCheck(name)->acceptable);
     QVERIFY(findCheck(CrossChecks::Untranslated)->acceptable);
 }
@@ -1135,6 +1395,44 @@ void TestChecks::commandLine()
     QCOMPARE(line.options.ignored, ignored);
     QCOMPARE(line.options.paths, paths);
     QCOMPARE(line.options.jobs, jobs);
+}
+
+void TestChecks::failOn_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // The severity that fails the run; nothing when the command line fails.
+    QTest::addColumn<std::optional<FaultSeverity>>("failOn");
+
+    QTest::newRow("by default, warnings")
+        << QStringList{u"dir"_s} << std::optional(FaultSeverity::Warning);
+    QTest::newRow("warnings") << QStringList{u"--fail-on"_s, u"warning"_s, u"dir"_s}
+                              << std::optional(FaultSeverity::Warning);
+    QTest::newRow("errors") << QStringList{u"--fail-on=error"_s, u"dir"_s}
+                            << std::optional(FaultSeverity::Error);
+    QTest::newRow("the last one given")
+        << QStringList{u"--fail-on=error"_s, u"--fail-on=warning"_s, u"dir"_s}
+        << std::optional(FaultSeverity::Warning);
+    QTest::newRow("another word") << QStringList{u"--fail-on=errors"_s, u"dir"_s}
+                                  << std::optional<FaultSeverity>();
+    QTest::newRow("in capitals") << QStringList{u"--fail-on=ERROR"_s, u"dir"_s}
+                                 << std::optional<FaultSeverity>();
+    QTest::newRow("without a value")
+        << QStringList{u"dir"_s, u"--fail-on"_s} << std::optional<FaultSeverity>();
+}
+
+void TestChecks::failOn()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(std::optional<FaultSeverity>, failOn);
+    const CheckCommandLine line =
+        parseCheckCommandLine(QStringList{u"scrivant-check"_s} + arguments);
+    if (!failOn) {
+        QCOMPARE(line.action, CheckCommandLine::Action::Fail);
+        QVERIFY(line.text.contains(u"--help"_s));
+        return;
+    }
+    QCOMPARE(line.action, CheckCommandLine::Action::Run);
+    QVERIFY(line.options.failOn == *failOn);
 }
 
 void TestChecks::helpDocumentsEveryCheck()

@@ -35,7 +35,7 @@ SchemaDocument entryOf(const QString &english, const QString &french, const QStr
 {
     SchemaDocument document;
     document.schemaName = u"entry"_s;
-    document.fontName = u"Arial"_s;
+    document.fontName = u"SmallFont10"_s;
     const std::array<QString, LanguageCount> bodies{english, french, german, italian};
     const std::array<QString, LanguageCount> titles{title, u"La Porte"_s, u"Das Tor"_s,
                                                     u"La Porta"_s};
@@ -72,7 +72,7 @@ const QString Italian = u"Benvenuti alla vecchia porta della città."_s;
 
 void waitComplete(ProjectModel &model)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(model.isComplete(), Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(model.isComplete() && model.isSettled(), Timeout);
 }
 
 QStringList columnTexts(const QAbstractItemModel &model, int column)
@@ -107,6 +107,7 @@ private slots:
     void filter();
     void sortsByEveryColumn();
     void projectChecks();
+    void acrossEntries();
     void followsTheDisk();
     void followsAcceptedFindings();
 };
@@ -118,6 +119,9 @@ void TestProjectModel::countsAsScrivantCheck()
 {
     const QString root = QDir::cleanPath(Data + u"/check"_s);
     ProjectModel model;
+    ProjectChecks checks;
+    checks.acrossEntries = ::inconsistentTranslations;
+    model.setChecks(checks);
     QSignalSpy completed(&model, &ProjectModel::completed);
     QSignalSpy progress(&model, &ProjectModel::progress);
     model.open(root);
@@ -171,6 +175,7 @@ void TestProjectModel::countsWithProjects()
     ProjectChecks checks;
     checks.folderSettings = projectFolderSettings(sources);
     checks.spelling = std::make_shared<const SpellingDictionaries>(sources);
+    checks.acrossEntries = ::inconsistentTranslations;
     ProjectModel model;
     model.setChecks(checks);
     model.open(root);
@@ -221,9 +226,10 @@ void TestProjectModel::states_data()
                                   << QStringList{u"untranslated"_s, u"translated"_s,
                                                  u"translated"_s}
                                   << 0 << 1;
+    // German ends in an unknown marker's text, not a full stop, too.
     QTest::newRow("problems") << French << German + u"\\n<jx>\\n"_s << Italian + u"  "_s
                               << QStringList{u"translated"_s, u"problems"_s, u"problems"_s} << 1
-                              << 1;
+                              << 2;
 }
 
 void TestProjectModel::states()
@@ -416,6 +422,41 @@ void TestProjectModel::projectChecks()
     QCOMPARE(statesOf(model, a).first(), u"translated"_s);
     QCOMPARE(statesOf(model, b).first(), u"problems"_s);
     QCOMPARE(model.entry(c).problems.last().message, u"as in a.sch"_s);
+}
+
+// scrivant-check's checks across entries: the same English body translated
+// otherwise is reported at each entry but the first, and followed as files
+// change.
+void TestProjectModel::acrossEntries()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeEntry(dir.filePath(u"a.sch"_s), entryOf(English, French, German, Italian));
+    writeEntry(dir.filePath(u"b.sch"_s), entryOf(English, French, German, Italian));
+    writeEntry(dir.filePath(u"c.sch"_s),
+               entryOf(English, u"Bienvenue à la porte de la ville."_s, German, Italian));
+    ProjectModel model;
+    ProjectChecks checks;
+    checks.acrossEntries = ::inconsistentTranslations;
+    model.setChecks(checks);
+    model.open(dir.path());
+    waitComplete(model);
+    const int c = model.rowOfRelative(u"c.sch"_s);
+    QTRY_COMPARE(model.index(c, ProjectModel::WarningsColumn).data().toInt(), 1);
+    QCOMPARE(model.entry(c).problems.first().check,
+             EntryChecks::InconsistentTranslation.toString());
+    QVERIFY(model.entry(c).problems.first().message.contains(u"a.sch"_s));
+    QCOMPARE(statesOf(model, c).first(), u"problems"_s);
+    QCOMPARE(
+        model.index(model.rowOfRelative(u"a.sch"_s), ProjectModel::WarningsColumn).data().toInt(),
+        0);
+    QCOMPARE(
+        model.index(model.rowOfRelative(u"b.sch"_s), ProjectModel::WarningsColumn).data().toInt(),
+        0);
+    // Made alike, it is consistent again.
+    writeEntry(dir.filePath(u"c.sch"_s), entryOf(English, French, German, Italian));
+    QTRY_COMPARE_WITH_TIMEOUT(model.index(c, ProjectModel::WarningsColumn).data().toInt(), 0,
+                              Timeout);
 }
 
 // Files written into the folders, changed and removed are followed: only

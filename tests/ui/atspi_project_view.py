@@ -4,9 +4,9 @@
 Starts the program as "scrivant DIR" on an X server and a session bus of its
 own (as atspi_tree.py does), finds the project view's window, and reads its
 table of schemas through AT-SPI's table interface, as Orca does: its name, its
-column headers, and the first cell of each row. The reading must equal the
-expected one in the test data, and hold a row for every schema file under DIR
-(not in hidden folders).
+column headers, and the first cell of each row. The window, the table and its
+headers must equal the expected ones in the test data, and the rows must be,
+in order, every schema file under DIR (not in hidden folders).
 
     atspi_project_view.py SCRIVANT DIR EXPECTED [--print]
 
@@ -76,7 +76,7 @@ def read_table(reader, rows_wanted, folder):
     # The window is named after the folder, which is the test's own.
     lines = [f"{frame.getRoleName()} {quoted(frame.name.replace(folder, 'DIR'))}"]
     lines.append(f"  table {quoted(table.name)}")
-    lines.append(f"    columns={interface.nColumns} rows={interface.nRows}")
+    lines.append(f"    columns={interface.nColumns}")
     for column in range(interface.nColumns):
         header = interface.getColumnHeader(column)
         lines.append(f"    column header {quoted(header.name if header else '')}")
@@ -114,8 +114,10 @@ def main():
         if printing:
             print("\n".join(lines))
         elif lines:
-            if lines != expected:
-                diff = difflib.unified_diff(expected, lines, "expected", "read", lineterm="")
+            # The rows are the fixtures' files, whatever they are, in order.
+            head = [line for line in lines if not line.strip().startswith("table cell ")]
+            if head != expected:
+                diff = difflib.unified_diff(expected, head, "expected", "read", lineterm="")
                 failures.append("the table:\n" + "\n".join(diff))
             cells = [
                 line.strip().removeprefix("table cell ")

@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -43,8 +44,10 @@ private slots:
     void problemsListGroupsARepeatedProblem();
     void problemsListShowsWholeMessages();
     void problemsListOpensBesideTheWindow();
+    void fontAndTextChecksShowInTheList();
 
 private:
+    QComboBox *fontBox() const { return m_window->findChild<QComboBox *>(u"cboFont"_s); }
     EditingBox *body(int language) const
     {
         return m_window->findChild<EditingBox *>(u"rtbText_%1"_s.arg(language));
@@ -79,6 +82,9 @@ void TestEntryMarks::init()
 {
     m_services = std::make_unique<FakeServices>();
     m_window = std::make_unique<frmMain>(m_services.get());
+    // A font of the list: the font box as the window starts is a problem of
+    // its own (see fontAndTextChecksShowInTheList).
+    fontBox()->setCurrentIndex(2);
     m_window->show();
     m_window->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
@@ -380,4 +386,39 @@ void TestEntryMarks::problemsListOpensBesideTheWindow()
 }
 
 QTEST_MAIN(TestEntryMarks)
+void TestEntryMarks::fontAndTextChecksShowInTheList()
+{
+    body(0)->setText(u"Take the 3 keys."_s);
+    body(1)->setText(u"Prenez les 3 cl\u00e9s."_s);
+    body(2)->setText(u"Nimm die 3 Schl\u00fcssel."_s);
+    body(3)->setText(u"Prendi le 3 chiavi."_s);
+    QCOMPARE(marks(), u"----"_s);
+
+    // The font left at the box's first text, a number lost, another end and
+    // a word written twice: each marks its page, as the other checks do.
+    fontBox()->setCurrentIndex(-1);
+    fontBox()->setEditText(u"Font"_s);
+    body(1)->setText(u"Prenez les cl\u00e9s !"_s);
+    body(2)->setText(u"Nimm die die 3 Schl\u00fcssel."_s);
+    QCOMPARE(marks(), u"EFG-"_s);
+
+    openProblems();
+    QTreeWidget *list = problemList();
+    QVERIFY(list);
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        rows.append(list->topLevelItem(i)->text(0) + u": "_s + list->topLevelItem(i)->text(1));
+    for (const QString &expected :
+         {u"English: The font 'Font' is not one of the window's fonts (Papyrus14, Papyrus20, "
+          u"SmallFont10, MediumFont14, MediumFont16)."_s,
+          u"French: French lacks the number 3 that English has."_s,
+          u"French: French ends in an exclamation mark where English ends in a full stop."_s,
+          u"German: German has 'die' twice in a row."_s})
+        QVERIFY2(rows.contains(expected), qPrintable(rows.join(u'\n')));
+
+    // A font of the list, typed in another letter case, is the list's.
+    fontBox()->setEditText(u"papyrus14"_s);
+    QCOMPARE(marks(), u"-FG-"_s);
+}
+
 #include "test_entry_marks.moc"

@@ -38,7 +38,7 @@ void writeEntry(const QString &path, const QString &title, const QString &englis
 {
     SchemaDocument document;
     document.schemaName = u"entry"_s;
-    document.fontName = u"Arial"_s;
+    document.fontName = u"SmallFont10"_s;
     document.entry(Language::English) = {title, english};
     document.entry(Language::French) = {u"La Porte"_s, french};
     document.entry(Language::German) = {u"Das Tor"_s, u"Willkommen am alten Tor der Stadt."_s};

@@ -11,6 +11,7 @@
 #include "ui/frmMain.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -112,6 +113,8 @@ void TestProjectWindow::init()
     QVERIFY(QDir().mkpath(scenes()));
     m_services = std::make_unique<FakeServices>();
     m_window = std::make_unique<frmMain>(m_services.get());
+    // A font of the list, so that only what a test types is a problem.
+    m_window->findChild<QComboBox *>(u"cboFont"_s)->setCurrentIndex(2);
 }
 
 void TestProjectWindow::cleanup()

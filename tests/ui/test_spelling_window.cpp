@@ -12,6 +12,7 @@
 #include "ui/frmMain.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
@@ -115,6 +116,8 @@ void TestSpellingWindow::init()
         QDir(personalFolder()).removeRecursively();
     m_services = std::make_unique<FakeServices>();
     m_window = std::make_unique<frmMain>(m_services.get());
+    // A font of the list, so that only what a test types is a problem.
+    m_window->findChild<QComboBox *>(u"cboFont"_s)->setCurrentIndex(2);
 }
 
 void TestSpellingWindow::cleanup()
@@ -180,6 +183,8 @@ void TestSpellingWindow::missingDictionaryIsToldInTheToolTip()
         QVERIFY(QFile::copy(Dictionaries + u'/' + file, folder.filePath(file)));
     qputenv("SCRIVANT_DICTIONARY_PATH", QFile::encodeName(folder.path()));
     m_window = std::make_unique<frmMain>(m_services.get());
+    // A font of the list, so that only what a test types is a problem.
+    m_window->findChild<QComboBox *>(u"cboFont"_s)->setCurrentIndex(2);
     const QString toolTip = body(0)->toolTip();
     body(1)->setText(u"kep zork"_s);
 
