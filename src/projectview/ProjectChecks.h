@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -24,6 +25,10 @@ struct ProjectEntryText
 {
     QString shownPath; // relative to the folder of the view
     SchemaDocument document;
+    // Where each title and body begins in the file, by language in Language
+    // order, the body's and then the title's (see CheckedEntry); line 0 where
+    // not known.
+    std::array<FilePosition, 2 * LanguageCount> starts{};
 };
 
 struct ProjectChecks

@@ -333,6 +333,7 @@ void ProjectModel::applyReads(quint64 generation, const QList<EntryRead> &reads,
         entry.stamp = read.stamp;
         entry.loaded = read.loaded;
         entry.document = read.document;
+        entry.starts = read.starts;
         entry.fileProblems = read.problems;
         derive(entry);
         first = first < 0 ? row : std::min(first, row);
@@ -370,7 +371,7 @@ void ProjectModel::runAcross()
     texts.reserve(rows.size());
     for (const int row : rows) {
         const ProjectEntry &entry = m_entries[std::size_t(row)];
-        texts.append({entry.shown, entry.document});
+        texts.append({entry.shown, entry.document, entry.starts});
         paths.append(entry.path);
     }
     const quint64 ticket = ++m_acrossTicket;

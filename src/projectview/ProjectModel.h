@@ -32,6 +32,7 @@ struct ProjectEntry
     bool read = false;
     bool loaded = false;
     SchemaDocument document;
+    std::array<FilePosition, 2 * LanguageCount> starts{}; // see EntryRead
     // Everything that the checks of the file found, and the checks across
     // entries.
     QList<Problem> fileProblems;

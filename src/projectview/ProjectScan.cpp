@@ -132,6 +132,7 @@ EntryRead readEntry(const QString &path, const QString &shownPath, const Project
 {
     EntryRead read;
     read.path = path;
+    read.starts.fill(FilePosition{0, 0});
     read.stamp = stampOf(path);
     QByteArray bytes;
     if (const auto reason = readFileOfAnyPath(path, SchemaFileSizeLimit, &bytes)) {
@@ -140,8 +141,23 @@ EntryRead readEntry(const QString &path, const QString &shownPath, const Project
                         u"Could not read "_s + shownPath + u": "_s + *reason + u'.'));
         return read;
     }
-    // The entry itself, for its title, its states and the filter; the checks
-    // load it again as scrivant-check does.
+    // The folder's dictionaries spell in place of the view's, once it spells.
+    const SpellingDictionaries *spelling = !checks.spelling ? nullptr
+                                           : settings && settings->spelling
+                                               ? settings->spelling.get()
+                                               : checks.spelling.get();
+    const Glossary *glossary = settings ? settings->glossary.get() : nullptr;
+    if (!checks.checkFile) {
+        // The checks load the entry, for its title, its states and the filter.
+        std::optional<CheckedEntry> checked;
+        read.problems = checkSchemaBytes(bytes, shownPath, spelling, glossary, &checked);
+        if (checked) {
+            read.loaded = true;
+            read.document = std::move(checked->document);
+            read.starts = checked->starts;
+        }
+        return read;
+    }
     const QStringList fontList;
     const LoadResult result = loadSchemaText(Windows1252::decode(bytes), fontList);
     if (!result.failed) {
@@ -149,14 +165,7 @@ EntryRead readEntry(const QString &path, const QString &shownPath, const Project
         applyLoad(result, target);
         read.loaded = true;
     }
-    // The folder's dictionaries spell in place of the view's, once it spells.
-    const SpellingDictionaries *spelling = !checks.spelling ? nullptr
-                                           : settings && settings->spelling
-                                               ? settings->spelling.get()
-                                               : checks.spelling.get();
-    const Glossary *glossary = settings ? settings->glossary.get() : nullptr;
-    read.problems = checks.checkFile ? checks.checkFile(bytes, shownPath, spelling, glossary)
-                                     : checkSchemaBytes(bytes, shownPath, spelling, glossary);
+    read.problems = checks.checkFile(bytes, shownPath, spelling, glossary);
     return read;
 }
 
@@ -170,9 +179,14 @@ QList<QList<Problem>> inconsistentTranslations(const QList<ProjectEntryText> &en
     QList<QList<Problem>> problems(findings.size());
     for (qsizetype i = 0; i < findings.size(); ++i) {
         for (const Finding &finding : findings.at(i)) {
-            problems[i].append({entries.at(i).shownPath, finding.language, finding.field,
-                                FilePosition{0, 0}, finding.offset, finding.length,
-                                finding.severity, finding.check, finding.message});
+            const std::size_t start = std::size_t(2 * indexOf(finding.language) +
+                                                  (finding.field == FindingField::Title ? 1 : 0));
+            const FilePosition &at = entries.at(i).starts[start];
+            // A finding at the start of its text stands where the text does.
+            const FilePosition position = finding.offset == 0 ? at : FilePosition{0, 0};
+            problems[i].append({entries.at(i).shownPath, finding.language, finding.field, position,
+                                finding.offset, finding.length, finding.severity, finding.check,
+                                finding.message});
         }
     }
     return problems;

@@ -89,6 +89,9 @@ struct EntryRead
     FileStamp stamp; // as it stood before it was read
     bool loaded = false;
     SchemaDocument document; // the entry, when it loaded
+    // Where each title and body begins in the file (see CheckedEntry); line
+    // 0 where not known.
+    std::array<FilePosition, 2 * LanguageCount> starts{};
     // Every problem that the checks of the file find, ignored and accepted
     // ones included; a file that cannot be read or loaded gives its reason.
     QList<Problem> problems;
@@ -107,7 +110,8 @@ QList<Problem> countedProblems(const QList<Problem> &problems, QStringView fileN
 // The checks across entries that scrivant-check runs (checkAcrossEntries),
 // for ProjectChecks::acrossEntries: the problems of each entry, in the order
 // given, which is taken for the order of their paths. They stand at the
-// start of a title or a body, with no line and column of their own (0).
+// start of a title or a body, where the entry's starts say (line 0 where not
+// known).
 QList<QList<Problem>> inconsistentTranslations(const QList<ProjectEntryText> &entries);
 
 // The state of each translation (French, German, Italian) of an entry, from

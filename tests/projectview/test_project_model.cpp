@@ -446,6 +446,9 @@ void TestProjectModel::acrossEntries()
     QCOMPARE(model.entry(c).problems.first().check,
              EntryChecks::InconsistentTranslation.toString());
     QVERIFY(model.entry(c).problems.first().message.contains(u"a.sch"_s));
+    // At the start of the French body, on the French section's line.
+    QCOMPARE(model.entry(c).problems.first().language, Language::French);
+    QCOMPARE(model.entry(c).problems.first().position.line, 5);
     QCOMPARE(statesOf(model, c).first(), u"problems"_s);
     QCOMPARE(
         model.index(model.rowOfRelative(u"a.sch"_s), ProjectModel::WarningsColumn).data().toInt(),
