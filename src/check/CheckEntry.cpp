@@ -187,30 +187,11 @@ Finding bodyFinding(Language language, qsizetype offset, qsizetype length, QStri
 
 // --- The sequence of justification, colour and page-break markers ---
 
-// Line breaks and paragraphs are not compared: each language breaks its
-// lines where its own words fall.
-bool isCompared(MarkerKind kind)
-{
-    switch (kind) {
-    case MarkerKind::LeftJustify:
-    case MarkerKind::Center:
-    case MarkerKind::RightJustify:
-    case MarkerKind::Colour:
-    case MarkerKind::PageBreak:
-        return true;
-    case MarkerKind::None:
-    case MarkerKind::LineBreak:
-    case MarkerKind::Paragraph:
-        break;
-    }
-    return false;
-}
-
 QList<SequenceMarker> comparedSequence(const Body &body)
 {
     QList<SequenceMarker> sequence;
     for (const ScannedMarker &scanned : body.markers) {
-        if (!isCompared(scanned.kind))
+        if (!isComparedMarker(scanned.kind))
             continue;
         SequenceMarker marker{scanned.kind, 0, 0, 0, scanned.position, scanned.extent};
         if (marker.kind == MarkerKind::Colour) {
@@ -607,6 +588,23 @@ void checkSpelling(Language language, FindingField field, QStringView text,
 }
 
 } // namespace
+
+bool isComparedMarker(MarkerKind kind)
+{
+    switch (kind) {
+    case MarkerKind::LeftJustify:
+    case MarkerKind::Center:
+    case MarkerKind::RightJustify:
+    case MarkerKind::Colour:
+    case MarkerKind::PageBreak:
+        return true;
+    case MarkerKind::None:
+    case MarkerKind::LineBreak:
+    case MarkerKind::Paragraph:
+        break;
+    }
+    return false;
+}
 
 QList<Finding> checkEntry(const SchemaDocument &document, const SpellingDictionaries *spelling,
                           const Glossary *glossary)

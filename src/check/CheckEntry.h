@@ -5,6 +5,7 @@
 // the source, and the spelling of each body and title in its own language.
 
 #include "check/Finding.h"
+#include "markup/MatchMarker.h"
 #include "schema/SchemaDocument.h"
 
 #include <QList>
@@ -22,6 +23,12 @@ class SpellingDictionaries;
 QList<Finding> checkEntry(const SchemaDocument &document,
                           const SpellingDictionaries *spelling = nullptr,
                           const Glossary *glossary = nullptr);
+
+// Whether the checks compare the order of markers of that kind between
+// languages: justification, colour and page break. Line breaks and
+// paragraphs are not compared: each language breaks its lines where its own
+// words fall.
+bool isComparedMarker(MarkerKind kind);
 
 // A translation of at least this many words that equals English word for
 // word is taken for one left untranslated; shorter ones (a name, "OK") are

@@ -4,6 +4,8 @@
 #include "schema/RecoveryCopy.h"
 #include "schema/SchemaLoader.h"
 
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <algorithm>
 
 namespace {
@@ -98,6 +100,7 @@ SchemaEntry::LoadOutcome SchemaEntry::applyLoad(const LoadResult &result,
     if (result.failed) {
         // What stands in the entry now is in no file.
         m_file = {};
+        watchFile();
         emit stateChanged();
         return LoadOutcome::Partial;
     }
@@ -111,6 +114,7 @@ void SchemaEntry::restore(const RecoveryCopy &copy)
     setDocument(copy.document);
     // A file changed since the copy was written holds someone else's work.
     m_file = isUnchanged(copy.file) ? copy.file : StoredFile();
+    watchFile();
     updateModified();
     emit stateChanged();
 }
@@ -130,7 +134,39 @@ void SchemaEntry::markStored(const StoredFile &file)
     m_fontDiffers = false;
     m_restored = false;
     m_file = file;
+    watchFile();
     updateModified();
+    emit stateChanged();
+}
+
+void SchemaEntry::watchFile()
+{
+    if (!m_watcher && !m_file.isNone()) {
+        m_watcher = new QFileSystemWatcher(this);
+        connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &SchemaEntry::checkFile);
+        connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &SchemaEntry::checkFile);
+    }
+    if (m_watcher) {
+        const QStringList watched = m_watcher->files() + m_watcher->directories();
+        if (!watched.isEmpty())
+            m_watcher->removePaths(watched);
+        if (!m_file.isNone())
+            m_watcher->addPaths({m_file.path, QFileInfo(m_file.path).path()});
+    }
+    checkFile();
+}
+
+void SchemaEntry::checkFile()
+{
+    const bool changed = !m_file.isNone() && !isUnchanged(m_file);
+    // A file made anew at the place is watched again, for writes in place.
+    if (m_watcher && !m_file.isNone() && m_watcher->files().isEmpty() &&
+        QFileInfo::exists(m_file.path))
+        m_watcher->addPath(m_file.path);
+    if (changed == m_fileChanged)
+        return;
+    m_fileChanged = changed;
+    emit fileChangedChanged(changed);
     emit stateChanged();
 }
 

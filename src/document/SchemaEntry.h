@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <array>
 
+class QFileSystemWatcher;
 struct LoadResult;
 struct RecoveryCopy;
 
@@ -44,6 +45,13 @@ public:
     // The file that the entry was last loaded whole from or saved to; no
     // file before, and after a load that stopped part way.
     const StoredFile &file() const { return m_file; }
+    // Whether the entry's file no longer stands as it was stored or loaded:
+    // another program wrote, replaced or removed it since. Found by watching
+    // the file and its folder as the event loop turns, and looked at anew by
+    // checkFile(); nothing is ever reloaded.
+    bool isFileChanged() const { return m_fileChanged; }
+    // Looks at the entry's file now, as Save does before it replaces it.
+    void checkFile();
 
     // Each announces the change, and nothing when the field holds text already.
     void setFolder(const QString &folder);
@@ -83,11 +91,14 @@ signals:
     // The modified state, the stored state or the file changed, or a field did.
     void stateChanged();
     void modifiedChanged(bool modified);
+    void fileChangedChanged(bool changed);
 
 private:
     void fieldChanged(EntryField field, Language language);
     void markStored(const StoredFile &file);
     void updateModified();
+    // Watches the entry's file from now on.
+    void watchFile();
 
     SchemaDocument m_document;
     SchemaDocument m_stored;
@@ -98,4 +109,9 @@ private:
     bool m_restored = false;
     bool m_modified = false;
     StoredFile m_file;
+    bool m_fileChanged = false;
+    // Watches the file, for writes in place, and its folder, for a file
+    // replaced, removed or made anew there: a replace ends the watch on the
+    // file itself. Made when the entry first belongs to a file.
+    QFileSystemWatcher *m_watcher = nullptr;
 };

@@ -142,16 +142,23 @@ int runExchangeCommand(const QStringList &arguments, const std::function<void(QB
         options.paths = parsed.positional;
         if (options.paths.isEmpty())
             return fail(errors, program, u"export needs a PATH."_s);
-        const ExportResult result = exportSchemas(options);
-        for (const QString &message : result.messages)
-            errors(message);
+        ExportResult result;
         if (options.output.isEmpty()) {
-            out(result.bytes);
+            result = exportSchemas(options, out);
+            for (const QString &message : result.messages)
+                errors(message);
             return result.status;
         }
+        // The file is written while the schemas are read, and replaced once
+        // it is whole.
         QSaveFile file(options.output);
-        if (const auto reason = writeAtomically(file, result.bytes)) {
-            printError(u"could not write "_s + options.output + u": "_s + *reason);
+        const auto failure = writeAtomically(file, [&](const AtomicWriteSink &sink) {
+            result = exportSchemas(options, [&sink](QByteArrayView piece) { sink(piece); });
+        });
+        for (const QString &message : result.messages)
+            errors(message);
+        if (failure) {
+            printError(u"could not write "_s + options.output + u": "_s + *failure);
             return ExchangeExit::Failed;
         }
         return result.status;

@@ -53,6 +53,10 @@ struct ExportResult
 // The exchange file of every schema that paths name (files, or folders
 // searched with their subfolders), without writing it anywhere.
 ExportResult exportSchemas(const ExportOptions &options);
+// The same, handing the exchange file to out piece by piece, in order, while
+// it is made; the result holds no bytes.
+ExportResult exportSchemas(const ExportOptions &options,
+                           const std::function<void(QByteArrayView)> &out);
 
 struct ImportOptions
 {

@@ -11,30 +11,75 @@ namespace {
 
 constexpr QStringView Xliff12Namespace = u"urn:oasis:names:tc:xliff:document:1.2";
 constexpr QStringView Xliff20Namespace = u"urn:oasis:names:tc:xliff:document:2.0";
-constexpr QStringView XmlNamespace = u"http://www.w3.org/XML/1998/namespace";
+const QString XmlNamespace = u"http://www.w3.org/XML/1998/namespace"_s;
 
 constexpr QStringView MarkersNote =
     u"Keep every marker (\\n<...>\\n) exactly as it stands: the game reads them.";
 constexpr QStringView TitleNote = u"A title is one line and holds no \">\".";
 
 // XML reads a raw CR as a line feed: a CR of the text is written as a
-// character reference, which it keeps.
-void writeText(QXmlStreamWriter &xml, QStringView text)
+// character reference, which it keeps. Most texts hold none, and are
+// written as they stand, without a copy.
+void writeText(QXmlStreamWriter &xml, const QString &text)
 {
+    qsizetype cr = text.indexOf(u'\r');
+    if (cr < 0) {
+        if (!text.isEmpty())
+            xml.writeCharacters(text);
+        return;
+    }
     qsizetype at = 0;
-    for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r', at)) {
+    for (; cr >= 0; cr = text.indexOf(u'\r', at)) {
         if (cr > at)
-            xml.writeCharacters(text.sliced(at, cr - at).toString());
+            xml.writeCharacters(text.sliced(at, cr - at));
         xml.writeEntityReference(u"#13"_s);
         at = cr + 1;
     }
     if (at < text.size())
-        xml.writeCharacters(text.sliced(at).toString());
+        xml.writeCharacters(text.sliced(at));
 }
 
+// Room for a schema's part: its texts written twice, as source and target,
+// and what the markup around them takes.
+qsizetype partCapacity(const ExportSchema &schema)
+{
+    constexpr qsizetype Markup = 1024;
+    qsizetype size = Markup;
+    for (const ExportUnit &unit : schema.units)
+        size += 2 * (unit.source.size() + unit.translation.size()) + Markup;
+    return size;
+}
+
+// A unit's source and target cut into text and codes, numbered from the
+// source; a title holds no codes. A target not translated yet is a copy of
+// the source.
+struct CodedUnit
+{
+    explicit CodedUnit(const ExportUnit &unit) : translated(!unit.translation.isEmpty())
+    {
+        if (unit.field == UnitField::Body)
+            table = CodeTable::fromSource(unit.source, &source);
+        else
+            source.append({unit.source, -1, {}});
+        if (!translated)
+            target = source;
+        else if (unit.field == UnitField::Body)
+            target = table.cutTranslation(unit.translation);
+        else
+            target.append({unit.translation, -1, {}});
+    }
+
+    CodeTable table;
+    QList<CodedPiece> source;
+    QList<CodedPiece> target;
+    bool translated;
+};
+
+// A line break and the indent of depth levels, 1 to 4.
 void newLine(QXmlStreamWriter &xml, int depth)
 {
-    xml.writeCharacters(u'\n' + QString(depth * 2, u' '));
+    static const QString lines[] = {u"\n  "_s, u"\n    "_s, u"\n      "_s, u"\n        "_s};
+    xml.writeCharacters(lines[depth - 1]);
 }
 
 // --- XLIFF 1.2 ---
@@ -60,29 +105,20 @@ void writeUnit12(QXmlStreamWriter &xml, const ExportUnit &unit)
     newLine(xml, 3);
     xml.writeStartElement(u"trans-unit"_s);
     xml.writeAttribute(u"id"_s, unitFieldName(unit.field));
-    xml.writeAttribute(XmlNamespace.toString(), u"space"_s, u"preserve"_s);
-    QList<CodedPiece> source;
-    CodeTable table;
-    if (unit.field == UnitField::Body)
-        table = CodeTable::fromSource(unit.source, &source);
-    else
-        source.append({unit.source, -1, {}});
-    const bool translated = !unit.translation.isEmpty();
-    QList<CodedPiece> target = source;
-    if (translated) {
-        target = unit.field == UnitField::Body ? table.cutTranslation(unit.translation)
-                                               : QList<CodedPiece>{{unit.translation, -1, {}}};
-    }
+    xml.writeAttribute(XmlNamespace, u"space"_s, u"preserve"_s);
+    const CodedUnit coded(unit);
+    const CodeTable &table = coded.table;
+    const bool translated = coded.translated;
     newLine(xml, 4);
     xml.writeStartElement(u"source"_s);
-    writeCoded12(xml, source, table);
+    writeCoded12(xml, coded.source, table);
     xml.writeEndElement();
     newLine(xml, 4);
     xml.writeStartElement(u"target"_s);
     // Tools translate the target element: an untranslated unit carries a
     // copy of its source there.
     xml.writeAttribute(u"state"_s, translated ? u"translated"_s : u"new"_s);
-    writeCoded12(xml, target, table);
+    writeCoded12(xml, coded.target, table);
     xml.writeEndElement();
     newLine(xml, 4);
     xml.writeStartElement(u"note"_s);
@@ -95,8 +131,9 @@ void writeUnit12(QXmlStreamWriter &xml, const ExportUnit &unit)
 
 QByteArray xliff12Part(Language target, const ExportSchema &schema)
 {
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
+    QString text;
+    text.reserve(partCapacity(schema));
+    QXmlStreamWriter xml(&text);
     xml.setAutoFormatting(false);
     newLine(xml, 1);
     xml.writeStartElement(u"file"_s);
@@ -112,7 +149,7 @@ QByteArray xliff12Part(Language target, const ExportSchema &schema)
     xml.writeEndElement();
     newLine(xml, 1);
     xml.writeEndElement();
-    return bytes;
+    return text.toUtf8();
 }
 
 // --- XLIFF 2.0 ---
@@ -157,19 +194,10 @@ void writeUnit20(QXmlStreamWriter &xml, const ExportUnit &unit)
     newLine(xml, 2);
     xml.writeStartElement(u"unit"_s);
     xml.writeAttribute(u"id"_s, unitFieldName(unit.field));
-    xml.writeAttribute(XmlNamespace.toString(), u"space"_s, u"preserve"_s);
-    QList<CodedPiece> source;
-    CodeTable table;
-    if (unit.field == UnitField::Body)
-        table = CodeTable::fromSource(unit.source, &source);
-    else
-        source.append({unit.source, -1, {}});
-    const bool translated = !unit.translation.isEmpty();
-    QList<CodedPiece> target = source;
-    if (translated) {
-        target = unit.field == UnitField::Body ? table.cutTranslation(unit.translation)
-                                               : QList<CodedPiece>{{unit.translation, -1, {}}};
-    }
+    xml.writeAttribute(XmlNamespace, u"space"_s, u"preserve"_s);
+    const CodedUnit coded(unit);
+    const CodeTable &table = coded.table;
+    const bool translated = coded.translated;
     newLine(xml, 3);
     xml.writeStartElement(u"notes"_s);
     xml.writeStartElement(u"note"_s);
@@ -196,11 +224,11 @@ void writeUnit20(QXmlStreamWriter &xml, const ExportUnit &unit)
     qsizetype copies = 0;
     newLine(xml, 4);
     xml.writeStartElement(u"source"_s);
-    writeCoded20(xml, source, table, copies);
+    writeCoded20(xml, coded.source, table, copies);
     xml.writeEndElement();
     newLine(xml, 4);
     xml.writeStartElement(u"target"_s);
-    writeCoded20(xml, target, table, copies);
+    writeCoded20(xml, coded.target, table, copies);
     xml.writeEndElement();
     newLine(xml, 3);
     xml.writeEndElement();
@@ -210,8 +238,9 @@ void writeUnit20(QXmlStreamWriter &xml, const ExportUnit &unit)
 
 QByteArray xliff20Part(const ExportSchema &schema, qsizetype number)
 {
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
+    QString text;
+    text.reserve(partCapacity(schema));
+    QXmlStreamWriter xml(&text);
     xml.setAutoFormatting(false);
     newLine(xml, 1);
     xml.writeStartElement(u"file"_s);
@@ -221,7 +250,7 @@ QByteArray xliff20Part(const ExportSchema &schema, qsizetype number)
         writeUnit20(xml, unit);
     newLine(xml, 1);
     xml.writeEndElement();
-    return bytes;
+    return text.toUtf8();
 }
 
 // --- PO ---

@@ -1,5 +1,7 @@
 #include "exchange/InlineCodes.h"
 
+#include "check/CheckEntry.h"
+
 #include <QHash>
 
 using namespace Qt::StringLiterals;
@@ -28,23 +30,6 @@ QString normalisedLineEnds(QStringView text)
 }
 
 } // namespace
-
-bool isComparedMarker(MarkerKind kind)
-{
-    switch (kind) {
-    case MarkerKind::LeftJustify:
-    case MarkerKind::Center:
-    case MarkerKind::RightJustify:
-    case MarkerKind::Colour:
-    case MarkerKind::PageBreak:
-        return true;
-    case MarkerKind::None:
-    case MarkerKind::LineBreak:
-    case MarkerKind::Paragraph:
-        break;
-    }
-    return false;
-}
 
 QString codeDisplay(const ScannedMarker &marker)
 {
@@ -78,8 +63,12 @@ bool sameCodeContent(QStringView a, QStringView b)
 CodeTable CodeTable::fromSource(QStringView body, QList<CodedPiece> *pieces)
 {
     CodeTable table;
+    const QList<ScannedMarker> markers = codedMarkers(body);
+    table.m_codes.reserve(markers.size());
+    if (pieces)
+        pieces->reserve(2 * markers.size() + 1);
     qsizetype at = 0;
-    for (const ScannedMarker &marker : codedMarkers(body)) {
+    for (const ScannedMarker &marker : markers) {
         if (pieces && marker.position > at)
             pieces->append({body.sliced(at, marker.position - at).toString(), -1, {}});
         const qsizetype index = table.m_codes.size();
@@ -98,10 +87,12 @@ CodeTable CodeTable::fromSource(QStringView body, QList<CodedPiece> *pieces)
 
 QList<CodedPiece> CodeTable::cutTranslation(QStringView translation)
 {
+    const QList<ScannedMarker> markers = codedMarkers(translation);
     QList<CodedPiece> pieces;
+    pieces.reserve(2 * markers.size() + 1);
     QList<bool> used(m_codes.size(), false);
     qsizetype at = 0;
-    for (const ScannedMarker &marker : codedMarkers(translation)) {
+    for (const ScannedMarker &marker : markers) {
         if (marker.position > at)
             pieces.append({translation.sliced(at, marker.position - at).toString(), -1, {}});
         const QStringView text = translation.sliced(marker.position, marker.extent);

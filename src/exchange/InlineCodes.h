@@ -60,9 +60,6 @@ private:
 // The stand-in shown for a marker.
 QString codeDisplay(const ScannedMarker &marker);
 
-// Whether the checks compare markers of that kind between languages.
-bool isComparedMarker(MarkerKind kind);
-
 // Two codes' contents, equal once their line ends are read as XML reads
 // them: a tool that writes a CR raw gives it back as a line feed.
 bool sameCodeContent(QStringView a, QStringView b);

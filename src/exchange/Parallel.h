@@ -7,6 +7,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -31,6 +32,42 @@ template <typename Work> void forEachIndex(qsizetype count, const Work &work)
     for (qsizetype t = 1; t < threads; ++t)
         pool.emplace_back(run);
     run();
+    for (std::thread &thread : pool)
+        thread.join();
+}
+
+// Calls work(i) for every i from 0 to count - 1 on as many threads as the
+// machine has cores, and on the calling thread take(i) for each i in order,
+// as soon as work(i) has returned: what take does with one result overlaps
+// the work on the next ones. Returns once every call has returned.
+template <typename Work, typename Take>
+void forEachIndexInOrder(qsizetype count, const Work &work, const Take &take)
+{
+    const qsizetype threads = std::min<qsizetype>(count, std::max(1, QThread::idealThreadCount()));
+    if (threads <= 1) {
+        for (qsizetype i = 0; i < count; ++i) {
+            work(i);
+            take(i);
+        }
+        return;
+    }
+    const auto done = std::make_unique<std::atomic<bool>[]>(std::size_t(count));
+    std::atomic<qsizetype> next{0};
+    const auto run = [&] {
+        for (qsizetype i = next++; i < count; i = next++) {
+            work(i);
+            done[std::size_t(i)].store(true, std::memory_order_release);
+            done[std::size_t(i)].notify_one();
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(std::size_t(threads));
+    for (qsizetype t = 0; t < threads; ++t)
+        pool.emplace_back(run);
+    for (qsizetype i = 0; i < count; ++i) {
+        done[std::size_t(i)].wait(false, std::memory_order_acquire);
+        take(i);
+    }
     for (std::thread &thread : pool)
         thread.join();
 }

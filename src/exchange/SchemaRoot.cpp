@@ -1,17 +1,21 @@
 #include "exchange/SchemaRoot.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
 SchemaRoot::SchemaRoot(const QString &folder)
-    : m_absolute(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
+    : m_current(QDir::currentPath()), m_absolute(absoluteCleanPath(folder))
 {}
+
+QString SchemaRoot::absoluteCleanPath(const QString &path) const
+{
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : m_current + u'/' + path);
+}
 
 std::optional<QString> SchemaRoot::relativePath(const QString &path) const
 {
-    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString absolute = absoluteCleanPath(path);
     const QString prefix = m_absolute.endsWith(u'/') ? m_absolute : m_absolute + u'/';
     if (!absolute.startsWith(prefix) || absolute.size() == prefix.size())
         return std::nullopt;

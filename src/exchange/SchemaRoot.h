@@ -21,5 +21,12 @@ public:
     std::optional<QString> filePath(const QString &relative) const;
 
 private:
+    // The path from the root of the file system, cleaned of "." and ".." as
+    // text: the characters that carry bytes of a name that is not UTF-8 stay
+    // as they are, which a round trip through the system's encoding would
+    // replace.
+    QString absoluteCleanPath(const QString &path) const;
+
+    QString m_current;  // the current folder, as the command started
     QString m_absolute; // cleaned, without a trailing "/"
 };

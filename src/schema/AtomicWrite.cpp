@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <sys/stat.h>
@@ -103,6 +106,14 @@ std::optional<QString> writeAtomically(QSaveFile &file, QByteArrayView bytes)
 std::optional<QString> writeAtomically(QSaveFile &file, QByteArrayView bytes,
                                        const AtomicWriteOptions &options)
 {
+    return writeAtomically(
+        file, [bytes](const AtomicWriteSink &sink) { sink(bytes); }, options);
+}
+
+std::optional<QString> writeAtomically(QSaveFile &file,
+                                       const std::function<void(const AtomicWriteSink &)> &produce,
+                                       const AtomicWriteOptions &options)
+{
     // QSaveFile writes to the file that a link at its path points to; a link
     // planted there goes first, so that the rename replaces the link itself.
     if (options.replaceLinks && isLink(file.fileName()) && !QFile::remove(file.fileName()))
@@ -129,15 +140,27 @@ std::optional<QString> writeAtomically(QSaveFile &file, QByteArrayView bytes,
         return abandon(file, reasonOf(file));
 #endif
 
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const qint64 count = file.write(bytes.data() + written, bytes.size() - written);
-        // A write that stores nothing would never end the loop.
-        if (count <= 0 || count > bytes.size() - written)
-            return abandon(file, reasonOf(file));
-        written += qsizetype(count);
-    }
-    if (!file.flush() || file.error() != QFileDevice::NoError)
+    bool failed = false;
+    qint64 offset = 0;
+    produce([&](QByteArrayView bytes) {
+        qsizetype written = 0;
+        while (!failed && written < bytes.size()) {
+            const qint64 count = file.write(bytes.data() + written, bytes.size() - written);
+            // A write that stores nothing would never end the loop.
+            failed = count <= 0 || count > bytes.size() - written;
+            if (!failed)
+                written += qsizetype(count);
+        }
+#ifdef Q_OS_LINUX
+        // The disk starts on each piece while the next is made, so that the
+        // sync before the commit waits for little more than the last.
+        if (!failed && written > 0)
+            ::sync_file_range(file.handle(), offset, written, SYNC_FILE_RANGE_WRITE);
+#endif
+        offset += written;
+        return !failed;
+    });
+    if (failed || !file.flush() || file.error() != QFileDevice::NoError)
         return abandon(file, reasonOf(file));
 #ifdef Q_OS_UNIX
     if (const auto reason = syncToDisk(file.handle()))

@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QSaveFile>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Writes bytes into file (named, not yet open) and commits it; nothing on
@@ -29,3 +30,14 @@ std::optional<QString> writeAtomically(QSaveFile &file, QByteArrayView bytes,
 // Why no new file can be made in folder, as far as the system tells: for a
 // failure (a lock file's, say) whose own report gives no reason.
 QString reasonForNoNewFile(const QString &folder);
+
+// Takes the pieces of a file as they are made, in order; false once a write
+// has failed, after which the rest is not written.
+using AtomicWriteSink = std::function<bool(QByteArrayView)>;
+
+// As writeAtomically, for contents that produce hands to its sink piece by
+// piece while they are made: each piece goes to the system as it comes, and
+// the file is committed once produce returns and every piece is on disk.
+std::optional<QString> writeAtomically(QSaveFile &file,
+                                       const std::function<void(const AtomicWriteSink &)> &produce,
+                                       const AtomicWriteOptions &options = {});

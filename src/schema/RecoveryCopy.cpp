@@ -10,14 +10,17 @@ namespace {
 // A copy is: the magic, the format's version, the time it was written in
 // milliseconds since the epoch, the folder, name and font, each language's
 // title and body, from version 2 on the file the work belongs to (its path,
-// size and modification time in milliseconds since the epoch), then the
-// BLAKE2b-256 digest of everything before it. Texts are
+// size and modification time; from version 3 on in nanoseconds since the
+// epoch, followed by its device and inode), then the BLAKE2b-256 digest of
+// everything before it. Texts are
 // QDataStream strings (a byte count, then UTF-16), so that any character,
 // even a lone surrogate, reads back as it was.
 constexpr QByteArrayView Magic = "SCRIVANT-RECOVERY";
-constexpr quint32 Version = 2;
-// Copies of version 1 are read as belonging to no file.
+constexpr quint32 Version = 3;
+// Copies of versions 1 and 2 are read as belonging to no file: they did not
+// record which file stood at the path.
 constexpr quint32 FirstVersion = 1;
+constexpr quint32 VersionWithoutIdentity = 2;
 constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_0;
 // Little-endian, the order of the machines the program runs on: the texts
 // are then copied without swapping their bytes.
@@ -43,7 +46,7 @@ QByteArray encodeRecoveryCopy(const RecoveryCopy &copy)
     qsizetype size = Magic.size() + qsizetype(sizeof(Version) + sizeof(qint64)) +
                      textBytes(document.folder) + textBytes(document.schemaName) +
                      textBytes(document.fontName) + textBytes(copy.file.path) +
-                     qsizetype(2 * sizeof(qint64)) + QCryptographicHash::hashLength(Digest);
+                     qsizetype(4 * sizeof(qint64)) + QCryptographicHash::hashLength(Digest);
     for (const LanguageEntry &entry : document.entries)
         size += textBytes(entry.title) + textBytes(entry.body);
 
@@ -57,7 +60,8 @@ QByteArray encodeRecoveryCopy(const RecoveryCopy &copy)
         stream << document.folder << document.schemaName << document.fontName;
         for (const LanguageEntry &entry : document.entries)
             stream << entry.title << entry.body;
-        stream << copy.file.path << copy.file.size << copy.file.modifiedAt;
+        stream << copy.file.path << copy.file.size << copy.file.modifiedAt << copy.file.device
+               << copy.file.inode;
     }
     bytes.append(QCryptographicHash::hash(bytes, Digest));
     return bytes;
@@ -78,7 +82,8 @@ std::optional<RecoveryCopy> decodeRecoveryCopy(QByteArrayView bytes)
     stream.skipRawData(int(Magic.size()));
     quint32 version = 0;
     stream >> version;
-    if (stream.status() != QDataStream::Ok || (version != Version && version != FirstVersion))
+    if (stream.status() != QDataStream::Ok ||
+        (version != Version && version != VersionWithoutIdentity && version != FirstVersion))
         return std::nullopt;
 
     RecoveryCopy copy;
@@ -87,8 +92,13 @@ std::optional<RecoveryCopy> decodeRecoveryCopy(QByteArrayView bytes)
     stream >> writtenAt >> document.folder >> document.schemaName >> document.fontName;
     for (LanguageEntry &entry : document.entries)
         stream >> entry.title >> entry.body;
-    if (version == Version)
-        stream >> copy.file.path >> copy.file.size >> copy.file.modifiedAt;
+    if (version == Version) {
+        stream >> copy.file.path >> copy.file.size >> copy.file.modifiedAt >> copy.file.device >>
+            copy.file.inode;
+    } else if (version == VersionWithoutIdentity) {
+        StoredFile unknown;
+        stream >> unknown.path >> unknown.size >> unknown.modifiedAt;
+    }
     if (stream.status() != QDataStream::Ok || !stream.atEnd())
         return std::nullopt;
     copy.writtenAt = QDateTime::fromMSecsSinceEpoch(writtenAt, QTimeZone::utc());

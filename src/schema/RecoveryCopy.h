@@ -19,7 +19,7 @@ struct RecoveryCopy
     SchemaDocument document;
     QDateTime writtenAt;
     // No file for a copy of work that belonged to none, and for every copy
-    // of the first version, which did not record one.
+    // of the first two versions, which did not record which file it was.
     StoredFile file;
 
     friend bool operator==(const RecoveryCopy &, const RecoveryCopy &) = default;

@@ -1,3 +1,4 @@
+#include "check/CheckWalk.h"
 #include "exchange/ExchangeCommand.h"
 
 #include <QCoreApplication>
@@ -11,9 +12,10 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(u"scrivant-exchange"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(SCRIVANT_VERSION));
     std::setlocale(LC_ALL, "");
+    // The paths are the bytes the system gives, in any encoding.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(fromSystemBytes(argv[i]));
     static char buffer[64 * 1024];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     const int status = runExchangeCommand(

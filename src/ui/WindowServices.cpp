@@ -17,13 +17,31 @@ QString discardAndLoadQuestion(const QString &schemaName)
     return u"Discard the unsaved changes and load "_s + schemaName + u".sch?"_s;
 }
 
-QString replaceQuestion(const QString &folder, const QString &schemaName)
+// "<folder>/<name>.sch", the folder as the box holds it.
+static QString schemaPlace(const QString &folder, const QString &schemaName)
 {
     // A folder that ends in its separator, as the chooser gives it, gets no
     // second one.
     const bool separated = folder.endsWith(u'/') || folder.endsWith(QDir::separator());
-    return folder + (separated ? QString() : u"/"_s) + schemaName +
-           u".sch already exists. Do you want to replace it?"_s;
+    return folder + (separated ? QString() : u"/"_s) + schemaName + u".sch"_s;
+}
+
+QString replaceQuestion(const QString &folder, const QString &schemaName)
+{
+    return schemaPlace(folder, schemaName) + u" already exists. Do you want to replace it?"_s;
+}
+
+QString replaceChangedQuestion(const QString &folder, const QString &schemaName)
+{
+    return schemaPlace(folder, schemaName) +
+           u" was changed by another program since it was opened. Replace it?"_s;
+}
+
+QString fileChangedNote(const QString &path)
+{
+    return QDir::toNativeSeparators(path) +
+           u" was changed by another program since it was opened or saved. Save Schema asks "
+           u"before replacing it; Load Schema reads it as it is now."_s;
 }
 
 QString restoreQuestion(const QString &schemaName, const QDateTime &writtenAt)
@@ -83,14 +101,25 @@ bool WindowServices::askDiscardAndLoad(QWidget *parent, const QString &schemaNam
     return box.exec() == QMessageBox::Discard;
 }
 
-bool WindowServices::askReplace(QWidget *parent, const QString &folder, const QString &schemaName)
+// Asks question with Yes and No, No the default; true for Yes.
+static bool askYesOrNo(QWidget *parent, const QString &question)
 {
-    QMessageBox box(QMessageBox::NoIcon, MessageTitle.toString(),
-                    replaceQuestion(folder, schemaName), QMessageBox::Yes | QMessageBox::No,
-                    parent);
+    QMessageBox box(QMessageBox::NoIcon, MessageTitle.toString(), question,
+                    QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool WindowServices::askReplace(QWidget *parent, const QString &folder, const QString &schemaName)
+{
+    return askYesOrNo(parent, replaceQuestion(folder, schemaName));
+}
+
+bool WindowServices::askReplaceChanged(QWidget *parent, const QString &folder,
+                                       const QString &schemaName)
+{
+    return askYesOrNo(parent, replaceChangedQuestion(folder, schemaName));
 }
 
 bool WindowServices::askCopy(QWidget *parent, const QString &question)

@@ -54,6 +54,12 @@ public:
     // true for Yes. No is the default.
     virtual bool askReplace(QWidget *parent, const QString &folder, const QString &schemaName);
 
+    // Asks whether to replace the schema file schemaName in folder, which
+    // another program changed since the window opened or saved it; true for
+    // Yes. No is the default.
+    virtual bool askReplaceChanged(QWidget *parent, const QString &folder,
+                                   const QString &schemaName);
+
     // Asks question, whether copying a text may replace the texts it names;
     // true for Replace. Cancel is the default.
     virtual bool askCopy(QWidget *parent, const QString &question);
@@ -90,6 +96,13 @@ QString discardAndLoadQuestion(const QString &schemaName);
 // "<folder>/<name>.sch already exists. Do you want to replace it?", the folder
 // as the box holds it.
 QString replaceQuestion(const QString &folder, const QString &schemaName);
+// "<folder>/<name>.sch was changed by another program since it was opened.
+// Replace it?", the folder as the box holds it.
+QString replaceChangedQuestion(const QString &folder, const QString &schemaName);
+// The page tabs' tool tip while the file at path stands changed: "<path> was
+// changed by another program since it was opened or saved. Save Schema asks
+// before replacing it; Load Schema reads it as it is now."
+QString fileChangedNote(const QString &path);
 // "The Scrivant did not close properly. It kept a recovery copy of <name>.sch,
 // written on <date> at <time>. Restore it, or discard it?"
 QString restoreQuestion(const QString &schemaName, const QDateTime &writtenAt);

@@ -154,13 +154,22 @@ frmMain::frmMain(WindowServices *services, QWidget *parent) : QWidget(parent), m
         m_services->showMessage(this, MessageTitle.toString(), CopyFailingMessage.toString(),
                                 reason);
     });
-    connect(m_recovery, &RecoveryKeeper::failureChanged, this,
-            [this, toolTip = tabMain->toolTip()](const QString &reason) {
-                tabMain->setToolTip(reason.isEmpty()
-                                        ? toolTip
-                                        : toolTip + u'\n' + CopyFailingMessage.toString() + u'\n' +
-                                              reason);
-            });
+    m_tabNotes.toolTip = tabMain->toolTip();
+    connect(m_recovery, &RecoveryKeeper::failureChanged, this, [this](const QString &reason) {
+        m_tabNotes.copyFailure = reason;
+        showTabNotes();
+    });
+    connect(m_entry, &SchemaEntry::fileChangedChanged, this, &frmMain::showTabNotes);
+}
+
+void frmMain::showTabNotes()
+{
+    QString toolTip = m_tabNotes.toolTip;
+    if (m_entry->isFileChanged())
+        toolTip += u'\n' + fileChangedNote(m_entry->file().path);
+    if (!m_tabNotes.copyFailure.isEmpty())
+        toolTip += u'\n' + CopyFailingMessage.toString() + u'\n' + m_tabNotes.copyFailure;
+    tabMain->setToolTip(toolTip);
 }
 
 frmMain::~frmMain()
@@ -479,13 +488,16 @@ bool frmMain::Save(const QString &SchemaName, const QString &filename)
 
 bool frmMain::mayReplace(const QString &path, const QString &folder, const QString &SchemaName)
 {
-    // The file the entry belongs to is its own; any other existing file is
-    // another schema, replaced only when the writer says so.
+    // The file the entry belongs to is its own while it stands as the entry
+    // stored or loaded it; changed, replaced or removed by another program
+    // since, it holds someone else's work. Any other existing file is
+    // another schema. Either is replaced only when the writer says so.
+    if (isPlaceOf(m_entry->file(), path)) {
+        m_entry->checkFile();
+        return !m_entry->isFileChanged() || m_services->askReplaceChanged(this, folder, SchemaName);
+    }
     const QFileInfo target(path);
     if (!target.exists() || target.isDir())
-        return true;
-    const StoredFile &own = m_entry->file();
-    if (!own.isNone() && target.canonicalFilePath() == own.path)
         return true;
     return m_services->askReplace(this, folder, SchemaName);
 }
@@ -852,8 +864,15 @@ void frmMain::useDictionary(Language language, std::shared_ptr<const LanguageDic
 
 QList<Finding> frmMain::entryFindings() const
 {
-    return checkEntry(currentDocument(), allDictionariesArrived() ? m_dictionaries.get() : nullptr,
-                      m_project->glossary());
+    QList<Finding> findings =
+        checkEntry(currentDocument(), allDictionariesArrived() ? m_dictionaries.get() : nullptr,
+                   m_project->glossary());
+    // The checks a project switches off are off in the window too, as they
+    // are in scrivant-check.
+    if (const Project *project = m_project->project(); project && !project->ignored.isEmpty())
+        findings.removeIf(
+            [project](const Finding &finding) { return project->ignored.contains(finding.check); });
+    return findings;
 }
 
 void frmMain::updateEntryMarks()

@@ -148,6 +148,10 @@ private:
     // sooner when assistive technology asks for it: the one place where the
     // description catches up with the entry before it is read.
     void describeFaultsLater(int Index);
+    // The page tabs' tool tip: their own, then while they last that the
+    // entry's file was changed by another program and that the recovery copy
+    // cannot be written, with why.
+    void showTabNotes();
     // Names each recovery copy that could not be read, to keep aside or
     // delete.
     void offerUnreadableCopies(std::vector<UnreadableRecoveryCopy> &unreadable);
@@ -225,6 +229,11 @@ private:
     ProblemsDialog *m_problems = nullptr;
     // A window of its own, beside this one; nothing until first opened.
     ProjectWindow *m_projectView = nullptr;
+    struct TabNotes
+    {
+        QString toolTip;     // the tabs' own
+        QString copyFailure; // why the recovery copy cannot be written, if it cannot
+    } m_tabNotes;
     // Shared by the windows of the program that look for dictionaries in the
     // same places; nothing until the window is first shown.
     std::shared_ptr<SpellingDictionaries> m_dictionaries;

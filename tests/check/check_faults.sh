@@ -11,29 +11,9 @@ program="$1"
 fixtures="$2"
 case="$3"
 
-scratch="$(mktemp -d)"
-trap 'chmod -R u+rwx "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
-chmod 755 "$scratch"
-cp "$program" "$scratch/scrivant-check"
-chmod 755 "$scratch/scrivant-check"
-cd "$scratch"
+. "$(dirname "$0")/../common/scratch.sh"
+enter_scratch "$program" scrivant-check
 clean="$fixtures/clean/clean.sch"
-
-skip() {
-    echo "skipped: $1"
-    exit 77
-}
-
-# Runs the program as a user to whom a mode of 000 means something.
-as_reader() {
-    if [ "$(id -u)" = 0 ]; then
-        command -v setpriv >/dev/null || skip "running as root without setpriv to become nobody"
-        id nobody >/dev/null 2>&1 || skip "running as root without a user nobody to become"
-        setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups -- "$@"
-    else
-        "$@"
-    fi
-}
 
 # expect STATUS OUTPUT [ERRORS]: the last run's status and outputs.
 expect() {

@@ -73,7 +73,8 @@ class TestRecoveryCopy : public QObject
 private slots:
     void roundTrip_data();
     void roundTrip();
-    void firstVersionStillReads();
+    void earlierVersionsStillRead_data();
+    void earlierVersionsStillRead();
     void refused_data();
     void refused();
     void refusedWhenCutAnywhere();
@@ -120,7 +121,8 @@ void TestRecoveryCopy::roundTrip_data()
     QTest::newRow("4 x 32767 characters") << large;
 
     RecoveryCopy withFile = copyNamed(u"scene_01"_s, at(8, 15));
-    withFile.file = {u"/home/writer/schemas/scene_01.sch"_s, 1234, 1740816000123};
+    withFile.file = {u"/home/writer/schemas/scene_01.sch"_s, 1234, 1740816000123456789, 0xfd01,
+                     0x1234'5678'9abc};
     QTest::newRow("the file the work belongs to") << withFile;
 }
 
@@ -140,25 +142,40 @@ void TestRecoveryCopy::roundTrip()
     QCOMPARE(read->file.path, copy.file.path);
     QCOMPARE(read->file.size, copy.file.size);
     QCOMPARE(read->file.modifiedAt, copy.file.modifiedAt);
+    QCOMPARE(read->file.device, copy.file.device);
+    QCOMPARE(read->file.inode, copy.file.inode);
 }
 
-void TestRecoveryCopy::firstVersionStillReads()
+void TestRecoveryCopy::earlierVersionsStillRead_data()
 {
-    // A copy of the first version is this one without the file at its end:
-    // an empty path and two 64-bit numbers.
-    const RecoveryCopy copy = copyNamed(u"intro"_s, at(12, 0));
+    QTest::addColumn<int>("version");
+    QTest::addColumn<int>("cut"); // bytes of the file's fields that the version lacks
+
+    // The first version ends before the file: its path and four numbers.
+    QTest::newRow("1, without the file") << 1 << 4 + int(u"/s/intro.sch"_s.size()) * 2 + 4 * 8;
+    // The second has the path, the size and the time, not the identity.
+    QTest::newRow("2, without the identity") << 2 << 2 * 8;
+}
+
+void TestRecoveryCopy::earlierVersionsStillRead()
+{
+    QFETCH(int, version);
+    QFETCH(int, cut);
+    RecoveryCopy copy = copyNamed(u"intro"_s, at(12, 0));
+    copy.file = {u"/s/intro.sch"_s, 335, 1740816000123, 0, 0};
     const qsizetype versionAt = qsizetype(qstrlen("SCRIVANT-RECOVERY"));
-    const QByteArray first = withContent(encodeRecoveryCopy(copy), [&](QByteArray &content) {
-        content.chop(4 + 8 + 8);
-        content[versionAt] = 1;
+    const QByteArray earlier = withContent(encodeRecoveryCopy(copy), [&](QByteArray &content) {
+        content.chop(cut);
+        content[versionAt] = char(version);
     });
-    const std::optional<RecoveryCopy> read = decodeRecoveryCopy(first);
+    const std::optional<RecoveryCopy> read = decodeRecoveryCopy(earlier);
     QVERIFY(read);
     QCOMPARE(read->document, copy.document);
     QCOMPARE(read->writtenAt, copy.writtenAt);
+    // Which file stood at the path then is not known: the work belongs to none.
     QVERIFY(read->file.isNone());
     // Cut anywhere, it is refused like any other.
-    QVERIFY(!decodeRecoveryCopy(QByteArrayView(first).chopped(1)));
+    QVERIFY(!decodeRecoveryCopy(QByteArrayView(earlier).chopped(1)));
 }
 
 void TestRecoveryCopy::refused_data()
@@ -178,7 +195,7 @@ void TestRecoveryCopy::refused_data()
     otherMagic[0] = 'X';
     QTest::newRow("another magic") << otherMagic;
     QTest::newRow("a later version")
-        << withContent(valid, [&](QByteArray &content) { content[versionAt] = 3; });
+        << withContent(valid, [&](QByteArray &content) { content[versionAt] = 4; });
     QTest::newRow("fields cut short, digest matching")
         << withContent(valid, [](QByteArray &content) { content.chop(3); });
     QTest::newRow("a field more, digest matching")

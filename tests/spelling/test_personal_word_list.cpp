@@ -4,6 +4,7 @@
 // and a read-only disk, a FIFO, a link to /dev/zero, a sparse file far over
 // the limit, and several writers adding words at once.
 
+#include "FileBytes.h"
 #include "TinyFileSystem.h"
 #include "spelling/PersonalWordList.h"
 #include "spelling/Spelling.h"
@@ -22,18 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
 
 // No dictionaries, only the personal folder.
 DictionarySources personalOnly(const QString &folder)

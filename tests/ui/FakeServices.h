@@ -44,6 +44,11 @@ public:
         asked.append(replaceQuestion(folder, schemaName));
         return replace;
     }
+    bool askReplaceChanged(QWidget *, const QString &folder, const QString &schemaName) override
+    {
+        asked.append(replaceChangedQuestion(folder, schemaName));
+        return replaceChanged;
+    }
     bool askCopy(QWidget *, const QString &question) override
     {
         asked.append(question);
@@ -95,7 +100,8 @@ public:
     QStringList asked;   // every question, as its box would word it
     bool discardAndLoad = false;
     bool replace = false;
-    bool copy = false; // Replace, rather than Cancel, before a copy
+    bool replaceChanged = false; // Yes, rather than No, for a file changed by another program
+    bool copy = false;           // Replace, rather than Cancel, before a copy
     RestoreAnswer restore = RestoreAnswer::Discard;
     QList<RestoreAnswer> restoreAnswers;           // taken in turn before restore
     QList<UnreadableCopyAnswer> unreadableAnswers; // taken in turn, then Keep

@@ -70,6 +70,11 @@ public:
         say(u"question replace"_s);
         return false;
     }
+    bool askReplaceChanged(QWidget *, const QString &, const QString &) override
+    {
+        say(u"question replace changed"_s);
+        return false;
+    }
     RestoreAnswer askRestore(QWidget *, const QString &) override
     {
         say(u"question restore"_s);

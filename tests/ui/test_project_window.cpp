@@ -72,6 +72,7 @@ private slots:
     void addToProjectWordList();
     void addToAProjectWithoutAWordList();
     void problemsListShowsTermFindings();
+    void projectsSwitchedOffChecksStayOff();
 
 private:
     EditingBox *body(int language) const
@@ -298,6 +299,37 @@ void TestProjectWindow::problemsListShowsTermFindings()
     QTRY_VERIFY(tabs->tabWarning(1));
     folderBox()->setText(m_loose.path());
     QTRY_VERIFY(!tabs->tabWarning(1));
+}
+
+void TestProjectWindow::projectsSwitchedOffChecksStayOff()
+{
+    writeFile(m_project.filePath(u".scrivant.ini"_s),
+              "[terms]\nfile=glossary.tsv\n[checks]\nignore=term\n");
+    writeFile(m_project.filePath(u"glossary.tsv"_s), "keep\tdonjon\t\t\n");
+    body(0)->setText(u"the keep"_s);
+    body(1)->setText(u"le château"_s);
+    body(2)->setText(u"the keep"_s);
+    body(3)->setText(u"the keep"_s);
+    folderBox()->setText(scenes());
+    showAndSpell();
+    auto *checks = m_window->findChild<QTimer *>(u"entryChecks"_s);
+    QVERIFY(checks);
+    QVERIFY(QTest::qWaitFor([checks] { return !checks->isActive(); }, 5000));
+    auto *tabs = m_window->findChild<TabControl *>(u"tabMain"_s);
+    QVERIFY(!tabs->tabWarning(1));
+    body(0)->setFocus();
+    QTest::keyClick(body(0), Qt::Key_F8);
+    auto *list = m_window->findChild<QTreeWidget *>(u"lstProblems"_s);
+    QVERIFY(list);
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        QVERIFY2(!list->topLevelItem(i)->text(1).contains(u"glossary"_s),
+                 qPrintable(list->topLevelItem(i)->text(1)));
+
+    // The same project with the check on again shows the term.
+    writeFile(m_project.filePath(u".scrivant.ini"_s), "[terms]\nfile=glossary.tsv\n");
+    folderBox()->setText(m_loose.path());
+    folderBox()->setText(scenes());
+    QTRY_VERIFY(tabs->tabWarning(1));
 }
 
 QTEST_MAIN(TestProjectWindow)
