@@ -30,6 +30,8 @@ int main(int argc, char *argv[])
     // Work left by a run that did not end cleanly is offered before anything
     // else is done, the file named on the command line included.
     startWindow(window, commandLine.file);
+    if (!commandLine.folder.isEmpty())
+        window.openProjectView(commandLine.folder);
     // From here on the window may hold unsaved work that the end of the
     // session must not lose.
     SessionEnd sessionEnd(window);

@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +20,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
         u"FILE.sch"_s,
         u"The schema file to open; one that does not exist yet begins a new schema."_s,
         u"[FILE.sch]"_s);
+    parser.addPositionalArgument(
+        u"DIR"_s, u"A folder: every schema under it is listed in a window beside this one."_s,
+        u"| DIR"_s);
 
     const QString program = arguments.value(0, u"scrivant"_s).section(u'/', -1);
     CommandLine result;
@@ -43,7 +47,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         return fail(u"give at most one schema file"_s);
-    if (!files.isEmpty()) {
+    if (!files.isEmpty() && QFileInfo(files.first()).isDir()) {
+        result.folder = files.first();
+    } else if (!files.isEmpty()) {
         // Saving and loading add ".sch" to the name: a file named otherwise
         // would be one the window cannot load.
         if (!files.first().endsWith(u".sch"_s))

@@ -1,6 +1,7 @@
 #pragma once
 
-// The program's command line: scrivant [FILE.sch], with --help and --version,
+// The program's command line: scrivant [FILE.sch] or scrivant DIR (the
+// project view of the folder, beside the window), with --help and --version,
 // and what the window does with it at start.
 
 #include <QString>
@@ -18,8 +19,9 @@ struct CommandLine
         Fail         // print text and end with a usage error
     };
     Action action = Action::Run;
-    QString file; // the schema file to open; empty for none
-    QString text; // what to print for the other actions
+    QString file;   // the schema file to open; empty for none
+    QString folder; // the folder to open the project view on; empty for none
+    QString text;   // what to print for the other actions
 };
 
 // Reads the program's arguments, the program's own name first. It needs no

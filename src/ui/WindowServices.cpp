@@ -184,3 +184,11 @@ QString WindowServices::chooseSchemaFile(QWidget *parent, const QString &folder,
     const QStringList chosen = dialog.selectedFiles();
     return chosen.isEmpty() ? QString() : QDir::toNativeSeparators(chosen.first());
 }
+
+QString WindowServices::chooseProjectFolder(QWidget *parent, const QString &start)
+{
+    const QFileInfo folder(QDir::fromNativeSeparators(start));
+    return QDir::toNativeSeparators(QFileDialog::getExistingDirectory(
+        parent, ProjectChooserTitle.toString(),
+        !start.isEmpty() && folder.isDir() ? folder.absoluteFilePath() : QString()));
+}

@@ -77,6 +77,10 @@ public:
     // platform's native separators; empty when the user cancelled. The
     // dialog opens in folder, when it is one, with name filled in.
     virtual QString chooseSchemaFile(QWidget *parent, const QString &folder, const QString &name);
+
+    // The folder chosen for the project view, opening in start when it is
+    // one; empty when the user cancelled.
+    virtual QString chooseProjectFolder(QWidget *parent, const QString &start);
 };
 
 // The title of every message box but the colour check's.
@@ -85,6 +89,7 @@ inline constexpr QStringView SaveChangesQuestion = u"Save changes to the schema 
 inline constexpr QStringView ChooserTitle = u"Choose a schema location and name";
 inline constexpr QStringView ChooserFilter = u"Schemas (*.sch)";
 inline constexpr QStringView ChooserSuffix = u"sch";
+inline constexpr QStringView ProjectChooserTitle = u"Choose a folder of schemas";
 
 // "Discard the unsaved changes and load <name>.sch?"
 QString discardAndLoadQuestion(const QString &schemaName);

@@ -3,6 +3,7 @@
 #include "check/CheckEntry.h"
 #include "check/CheckNames.h"
 #include "markup/Commands.h"
+#include "projectview/ProjectModel.h"
 #include "schema/RecoveryCopy.h"
 #include "schema/SchemaFile.h"
 #include "schema/SchemaLoader.h"
@@ -15,6 +16,7 @@
 #include "ui/PreviewBox.h"
 #include "ui/PreviewRefresh.h"
 #include "ui/ProblemsDialog.h"
+#include "ui/ProjectWindow.h"
 #include "ui/RecoveryKeeper.h"
 #include "ui/SchemaDrop.h"
 #include "ui/TabControl.h"
@@ -325,6 +327,15 @@ void frmMain::connectHandlers()
     auto *problems = new QShortcut(QKeySequence(Qt::Key_F8), this);
     problems->setContext(Qt::WindowShortcut);
     connect(problems, &QShortcut::activated, this, &frmMain::showProblems);
+    // Every schema under a folder, in a window of its own.
+    auto *project = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this);
+    project->setContext(Qt::WindowShortcut);
+    connect(project, &QShortcut::activated, this, [this] {
+        const QString start = m_projectView ? m_projectView->model()->folder() : txtLoc->text();
+        const QString folder = m_services->chooseProjectFolder(this, start);
+        if (!folder.isEmpty())
+            openProjectView(folder);
+    });
 
     std::array<EditingBox *, LanguageCount> editingBoxes{};
     std::array<PreviewBox *, LanguageCount> previewBoxes{};
@@ -854,8 +865,13 @@ void frmMain::useDictionary(Language language, std::shared_ptr<const LanguageDic
     box->setToolTip(toolTip);
     page(language).highlighter()->setDictionary(std::move(dictionary));
     describeFaultsLater(indexOf(language));
-    if (allDictionariesArrived())
+    if (allDictionariesArrived()) {
         m_entryMarks->start();
+        // The view spells each file with its own project's dictionaries, and
+        // the others with the usual ones, once the window's have loaded.
+        if (m_projectView)
+            m_projectView->setSpelling(sharedDictionaries());
+    }
 }
 
 QList<Finding> frmMain::entryFindings(bool spelling) const
@@ -919,6 +935,38 @@ void frmMain::goToFinding(const Finding &finding)
     box->setFocus(Qt::OtherFocusReason);
     box->setSelStart(finding.offset);
     box->setSelLength(finding.length);
+}
+
+void frmMain::openFinding(const QString &path, const Finding &finding)
+{
+    openSchemaFile(path);
+    const StoredFile &file = m_entry->file();
+    if (!hasUnsavedWork() && !file.isNone() && file.path == QFileInfo(path).canonicalFilePath())
+        goToFinding(finding);
+}
+
+void frmMain::openProjectView(const QString &folder)
+{
+    if (!m_projectView) {
+        m_projectView = new ProjectWindow(this);
+        connect(m_projectView, &ProjectWindow::schemaChosen, this, [this](const QString &path) {
+            openSchemaFile(path);
+            activateWindow();
+        });
+        connect(m_projectView, &ProjectWindow::findingChosen, this, &frmMain::openFinding);
+        // The view marks the row of the entry's file and reads it again
+        // when it is saved.
+        connect(m_entry, &SchemaEntry::stateChanged, m_projectView,
+                [this] { m_projectView->followEntryFile(m_entry->file()); });
+        m_projectView->followEntryFile(m_entry->file());
+        m_projectView->setDictionarySources(windowDictionarySources());
+        if (allDictionariesArrived())
+            m_projectView->setSpelling(sharedDictionaries());
+    }
+    m_projectView->openFolder(folder);
+    m_projectView->show();
+    m_projectView->raise();
+    m_projectView->activateWindow();
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

@@ -23,6 +23,7 @@ class FindDialog;
 class LanguagePage;
 struct LoadResult;
 class ProblemsDialog;
+class ProjectWindow;
 struct Finding;
 class QComboBox;
 class QGroupBox;
@@ -66,6 +67,12 @@ public:
     // when there is unsaved work. A file that does not exist yet begins a new
     // schema there, with no message.
     void openSchemaFile(const QString &path);
+
+    // Opens the project view on folder beside the window (Ctrl+Shift+O asks
+    // for the folder): every schema under it, which open here when chosen.
+    void openProjectView(const QString &folder);
+    // Nothing until the project view is first opened.
+    ProjectWindow *projectView() const { return m_projectView; }
 
     // Offers, newest first, the recovery copies that runs which did not end
     // cleanly left, until one is restored; returns whether one was. Restored
@@ -162,6 +169,9 @@ private:
     // choosing one goes to its page and selects its place.
     void showProblems();
     void goToFinding(const Finding &finding);
+    // Opens the schema file at path as openSchemaFile does, and goes to the
+    // finding's place once it holds that file as it was read.
+    void openFinding(const QString &path, const Finding &finding);
     // Every problem of the entry; its spelling, unless spelling is false,
     // once every dictionary has loaded, so that the checks never wait for one.
     QList<Finding> entryFindings(bool spelling = true) const;
@@ -217,6 +227,8 @@ private:
     QTimer *m_entryMarks = nullptr;
     // A child of the window; nothing until F8 first needs it.
     ProblemsDialog *m_problems = nullptr;
+    // A window of its own, beside this one; nothing until first opened.
+    ProjectWindow *m_projectView = nullptr;
     struct TabNotes
     {
         QString toolTip;     // the tabs' own

@@ -74,6 +74,13 @@ public:
         return chosen;
     }
 
+    QString chooseProjectFolder(QWidget *, const QString &start) override
+    {
+        ++choices;
+        choiceStarts.append(start);
+        return chosenFolder;
+    }
+
     // The texts of the messages shown, in order.
     QStringList messageTexts() const
     {
@@ -102,6 +109,7 @@ public:
     SaveChangesAnswer answer = SaveChangesAnswer::Cancel;
     int questions = 0;
     QString chosen;
+    QString chosenFolder; // the project view's folder chooser answers this
     int choices = 0;
     QStringList choiceStarts; // "folder|name" the chooser opened with, each time
 };

@@ -50,6 +50,11 @@ void TestCommandLine::arguments_data()
                                << u"\"notes.txt\" is not a schema file"_s;
     QTest::newRow("another case") << QStringList{u"INTRO.SCH"_s} << Action::Fail << QString()
                                   << u"must end in .sch"_s;
+    QTest::newRow("a folder") << QStringList{QStringLiteral(SCRIVANT_TEST_DATA) + u"/check"_s}
+                              << Action::Run << QString() << QString();
+    QTest::newRow("a file and a folder")
+        << QStringList{u"a.sch"_s, QStringLiteral(SCRIVANT_TEST_DATA)} << Action::Fail << QString()
+        << u"at most one"_s;
     QTest::newRow("an unknown option")
         << QStringList{u"--bogus"_s} << Action::Fail << QString() << u"Unknown option 'bogus'"_s;
 }
@@ -64,6 +69,11 @@ void TestCommandLine::arguments()
     const CommandLine read = parseCommandLine(QStringList{u"/usr/bin/scrivant"_s} + arguments);
     QCOMPARE(read.action, action);
     QCOMPARE(read.file, file);
+    // A folder opens the project view on it.
+    QCOMPARE(read.folder,
+             file.isEmpty() && arguments.size() == 1 && action == CommandLine::Action::Run
+                 ? arguments.first()
+                 : QString());
     QVERIFY2(read.text.contains(text), qPrintable(read.text));
     if (action == CommandLine::Action::Fail)
         QVERIFY2(read.text.startsWith(u"scrivant: "_s), qPrintable(read.text));
