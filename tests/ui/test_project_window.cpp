@@ -87,6 +87,7 @@ private:
     // The project folder's path with its folder of scenes, made.
     QString scenes() const { return m_project.filePath(u"scenes"_s); }
     void showAndSpell();
+    void showKeepWithoutItsTerm(const QByteArray &projectFile);
     // The actions of the context menu over position, by text; the one named
     // choose is chosen.
     QStringList contextMenu(int language, int position, const QString &choose = {});
@@ -259,9 +260,11 @@ void TestProjectWindow::addToAProjectWithoutAWordList()
     m_services->messages.clear();
 }
 
-void TestProjectWindow::problemsListShowsTermFindings()
+// A project of the given file whose glossary says French "donjon" for
+// "keep", and an entry whose French lacks it, shown with its checks done.
+void TestProjectWindow::showKeepWithoutItsTerm(const QByteArray &projectFile)
 {
-    writeFile(m_project.filePath(u".scrivant.ini"_s), "[terms]\nfile=glossary.tsv\n");
+    writeFile(m_project.filePath(u".scrivant.ini"_s), projectFile);
     writeFile(m_project.filePath(u"glossary.tsv"_s),
               "# English\tFrench\tGerman\tItalian\nkeep\tdonjon\t\t\n");
     body(0)->setText(u"the keep"_s);
@@ -273,6 +276,11 @@ void TestProjectWindow::problemsListShowsTermFindings()
     auto *checks = m_window->findChild<QTimer *>(u"entryChecks"_s);
     QVERIFY(checks);
     QVERIFY(QTest::qWaitFor([checks] { return !checks->isActive(); }, 5000));
+}
+
+void TestProjectWindow::problemsListShowsTermFindings()
+{
+    showKeepWithoutItsTerm("[terms]\nfile=glossary.tsv\n");
     auto *tabs = m_window->findChild<TabControl *>(u"tabMain"_s);
     // French alone lacks its term; German and Italian have no rule for it.
     QVERIFY(tabs->tabWarning(1));
@@ -303,18 +311,7 @@ void TestProjectWindow::problemsListShowsTermFindings()
 
 void TestProjectWindow::projectsSwitchedOffChecksStayOff()
 {
-    writeFile(m_project.filePath(u".scrivant.ini"_s),
-              "[terms]\nfile=glossary.tsv\n[checks]\nignore=term\n");
-    writeFile(m_project.filePath(u"glossary.tsv"_s), "keep\tdonjon\t\t\n");
-    body(0)->setText(u"the keep"_s);
-    body(1)->setText(u"le château"_s);
-    body(2)->setText(u"the keep"_s);
-    body(3)->setText(u"the keep"_s);
-    folderBox()->setText(scenes());
-    showAndSpell();
-    auto *checks = m_window->findChild<QTimer *>(u"entryChecks"_s);
-    QVERIFY(checks);
-    QVERIFY(QTest::qWaitFor([checks] { return !checks->isActive(); }, 5000));
+    showKeepWithoutItsTerm("[terms]\nfile=glossary.tsv\n[checks]\nignore=term\n");
     auto *tabs = m_window->findChild<TabControl *>(u"tabMain"_s);
     QVERIFY(!tabs->tabWarning(1));
     body(0)->setFocus();
