@@ -55,7 +55,7 @@ constexpr std::array<CheckInfo, 27> Checks = {{
      u"markers between), in a body or a title of any language"},
     {EntryChecks::FontUnlisted, Warning,
      u"the schema's font is not one of the window's font list (the message lists them), a "
-     u"font left at \"Font\" included"},
+     u"font left at \"Font\" included, once the entry has any text"},
     {EntryChecks::InconsistentTranslation, Warning,
      u"entries whose English title, or English body, is the same (blanks at the edges aside) "
      u"but whose translations in a language differ: reported at the start of the translation "

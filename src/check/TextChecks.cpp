@@ -288,7 +288,13 @@ void checkRepeatedWords(Language language, FindingField field, const MarkedText 
 
 std::optional<Finding> checkFont(const SchemaDocument &document)
 {
-    if (isListedFont(document.fontName))
+    // An entry with nothing written in it yet (a fresh window) has no font
+    // to choose yet either.
+    const bool written = std::any_of(Languages.begin(), Languages.end(), [&](const auto &info) {
+        const LanguageEntry &entry = document.entry(info.language);
+        return !entry.title.isEmpty() || !entry.body.isEmpty();
+    });
+    if (!written || isListedFont(document.fontName))
         return std::nullopt;
     QStringList fonts;
     for (QStringView font : FontList)

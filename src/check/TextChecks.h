@@ -39,4 +39,5 @@ void checkRepeatedWords(Language language, FindingField field, const MarkedText 
 
 // A finding when the document's font is not one of FontList: at the start of
 // the English title, since the font is the whole entry's.
+// An entry with nothing written in it has none.
 std::optional<Finding> checkFont(const SchemaDocument &document);

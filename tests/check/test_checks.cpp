@@ -683,37 +683,48 @@ void TestChecks::fontUnlisted_data()
 {
     QTest::addColumn<QString>("font");
     QTest::addColumn<QStringList>("expected");
+    // Whether the entry has any text; a blank one (a fresh window) is left alone.
+    QTest::addColumn<bool>("written");
     const QString fonts = u" (Papyrus14, Papyrus20, SmallFont10, MediumFont14, MediumFont16)."_s;
     for (const QString &listed :
          {u"Papyrus14"_s, u"Papyrus20"_s, u"SmallFont10"_s, u"MediumFont14"_s, u"MediumFont16"_s})
-        QTest::newRow(qPrintable(listed)) << listed << QStringList();
+        QTest::newRow(qPrintable(listed)) << listed << QStringList() << true;
     // The window's load takes a font of the list in any letter case for it.
-    QTest::newRow("in other letter case") << u"smallFONT10"_s << QStringList();
+    QTest::newRow("in other letter case") << u"smallFONT10"_s << QStringList() << true;
     QTest::newRow("left at Font")
         << u"Font"_s
         << QStringList{u"title font-unlisted 0+0 warning: The font 'Font' is not one of the "
                        u"window's fonts"_s +
-                       fonts};
+                       fonts}
+        << true;
     QTest::newRow("another font")
         << u"Arial"_s
         << QStringList{u"title font-unlisted 0+0 warning: The font 'Arial' is not one of the "
                        u"window's fonts"_s +
-                       fonts};
+                       fonts}
+        << true;
     QTest::newRow("a listed font with a blank")
         << u"Papyrus14 "_s
         << QStringList{u"title font-unlisted 0+0 warning: The font 'Papyrus14 ' is not one of "
                        u"the window's fonts"_s +
-                       fonts};
+                       fonts}
+        << true;
     QTest::newRow("none") << QString()
                           << QStringList{u"title font-unlisted 0+0 warning: No font is named"_s +
-                                         fonts};
+                                         fonts}
+                          << true;
+    QTest::newRow("left at Font, nothing written") << u"Font"_s << QStringList() << false;
+    QTest::newRow("none, nothing written") << QString() << QStringList() << false;
 }
 
 void TestChecks::fontUnlisted()
 {
     QFETCH(QString, font);
     QFETCH(QStringList, expected);
-    SchemaDocument document = entry(u"Welcome"_s, u"Hello."_s, u"Bienvenue"_s, u"Bonjour."_s);
+    QFETCH(bool, written);
+    SchemaDocument document = written
+                                  ? entry(u"Welcome"_s, u"Hello."_s, u"Bienvenue"_s, u"Bonjour."_s)
+                                  : SchemaDocument();
     document.fontName = font;
     QCOMPARE(describeAll(checkEntry(document), Language::English), expected);
 }
