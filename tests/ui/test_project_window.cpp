@@ -5,6 +5,7 @@
 // tabs show what the project's glossary asks.
 
 #include "FakeServices.h"
+#include "SpellingUnderline.h"
 #include "ui/EditingBox.h"
 #include "ui/MarkupHighlighter.h"
 #include "ui/TabControl.h"
@@ -31,17 +32,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Dictionaries = QStringLiteral(SCRIVANT_TEST_DATA "/window-dictionaries");
-
-bool isUnderlined(const QTextDocument &document, int position)
-{
-    const QTextBlock block = document.findBlock(position);
-    const int offset = position - block.position();
-    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
-        if (offset >= range.start && offset < range.start + range.length)
-            return range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline;
-    }
-    return false;
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {

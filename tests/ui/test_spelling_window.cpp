@@ -4,6 +4,7 @@
 // list holds the misspelt words while the page tabs stay unmarked.
 
 #include "FakeServices.h"
+#include "SpellingUnderline.h"
 #include "TinyFileSystem.h"
 #include "ui/EditingBox.h"
 #include "ui/MarkupHighlighter.h"
@@ -35,17 +36,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Dictionaries = QStringLiteral(SCRIVANT_TEST_DATA "/window-dictionaries");
-
-bool isUnderlined(const QTextDocument &document, int position)
-{
-    const QTextBlock block = document.findBlock(position);
-    const int offset = position - block.position();
-    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
-        if (offset >= range.start && offset < range.start + range.length)
-            return range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline;
-    }
-    return false;
-}
 
 } // namespace
 
