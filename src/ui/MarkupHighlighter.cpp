@@ -16,7 +16,9 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -196,19 +198,6 @@ struct BlockFaults
     QList<ShownFault> faults;
 };
 
-// The markers, faults and misspelt words of a block as it was last
-// coloured, and the text they were found in.
-class BlockMarkers : public QTextBlockUserData
-{
-public:
-    QString text;
-    // The highlighter's generation it was coloured in.
-    int generation = 0;
-    QList<MarkerSpan> spans;
-    BlockFaults faults;
-    QList<WordSpan> misspelt;
-};
-
 bool isEscapeAt(QStringView text, qsizetype pos)
 {
     return pos >= 0 && pos + 1 < text.size() && text[pos] == u'\\' && text[pos + 1] == u'n';
@@ -369,40 +358,151 @@ QColor underlineColour(FaultSeverity severity)
 }
 const QColor MisspeltColour(0x10, 0x60, 0xe0);
 
-// The block's data as the last colouring left it, when it was made from the
-// text the block holds now, in the highlighter's generation; else nothing.
-const BlockMarkers *currentData(const QTextBlock &block, int generation)
+// Whether a block begins after a CR of the text, in the run of paragraphs
+// of the one before it.
+bool followsCr(const QTextBlock &block)
 {
-    const auto *data = dynamic_cast<const BlockMarkers *>(block.userData());
-    return data && data->generation == generation && data->text == block.text() ? data : nullptr;
+    return block.isValid() && block.previous().isValid() && !VisualBreaks::beginsAfterBreak(block);
 }
 
-// The misspelt words of a block's text between markers; a word inside a
+// The characters of the document before position, count of them at most;
+// each block separator among them is a CR of the text.
+QString charactersBefore(const QTextDocument &document, int position, int count)
+{
+    QString characters;
+    characters.reserve(count);
+    for (int at = std::max(0, position - count); at < position; ++at) {
+        const QChar c = document.characterAt(at);
+        characters.append(c == QChar::ParagraphSeparator ? QChar(u'\r') : c);
+    }
+    return characters;
+}
+
+// What follows a block as far as a marker that begins in it reads: a
+// marker spans 34 characters at most, and the colour components its message
+// tells are read 20 characters on at most. A CR before each block that
+// follows at one; a line separator of the box is no character.
+constexpr int Lookahead = 40;
+
+QString lookaheadOf(const QTextBlock &block)
+{
+    QString after;
+    const QTextDocument &document = *block.document();
+    for (QTextBlock next = block.next(); next.isValid() && after.size() < Lookahead;
+         next = next.next()) {
+        if (followsCr(next))
+            after.append(u'\r');
+        const int take = std::min(next.length() - 1, Lookahead - int(after.size()));
+        for (int i = 0; i < take; ++i)
+            after.append(document.characterAt(next.position() + i));
+    }
+    return after;
+}
+
+// The state a block hands on to the next: how many characters of its walk
+// reach on into the next block (those of the step that the walk is inside
+// there, from its start up to and with the CR after the block, which stands
+// at end in the walk), with a hash of them, so that the next block is
+// coloured again when they change.
+constexpr int CarriedBits = 6;
+
+int carryAfter(QStringView walk, const QList<WalkStep> &steps, qsizetype end)
+{
+    if (end >= walk.size() || walk[end] != u'\r')
+        return 0;
+    const auto next = std::partition_point(
+        steps.cbegin(), steps.cend(), [end](const WalkStep &step) { return step.start < end; });
+    if (next == steps.cbegin() || (next - 1)->end <= end + 1)
+        return 0;
+    const qsizetype count = end + 1 - (next - 1)->start;
+    const size_t hash = qHash(walk.sliced((next - 1)->start, count)) & 0xffffff;
+    return int(hash << CarriedBits) | int(count);
+}
+
+int carriedCount(int state)
+{
+    return state & ((1 << CarriedBits) - 1);
+}
+
+// The misspelt words of the walk's text between markers, for the block whose
+// text stands in it from offset to end, placed in the block; a word inside a
 // fault is left to the fault's underline.
-QList<WordSpan> misspeltIn(const LanguageDictionary *dictionary, const QString &text,
-                           const BlockFaults &faults)
+QList<WordSpan> misspeltIn(const LanguageDictionary *dictionary, const QString &walk,
+                           const BlockFaults &faults, qsizetype offset, qsizetype end)
 {
     QList<WordSpan> misspelt;
     if (!dictionary)
         return misspelt;
     qsizetype nextFault = 0;
-    forEachWord(text, 0, [&](const WordSpan &word) {
+    forEachWord(walk, 0, [&](const WordSpan &word) {
+        if (word.position < offset || word.end() > end)
+            return;
         while (nextFault < faults.faults.size() && faults.faults[nextFault].end <= word.position)
             ++nextFault;
         if (nextFault < faults.faults.size() && faults.faults[nextFault].start < word.end())
             return;
-        if (!dictionary->isCorrect(QStringView(text).sliced(word.position, word.length)))
-            misspelt.append(word);
+        if (!dictionary->isCorrect(QStringView(walk).sliced(word.position, word.length)))
+            misspelt.append({word.position - offset, word.length});
     });
     return misspelt;
 }
 
 } // namespace
 
+// Where a block's markers are found: a marker may reach over a CR of the
+// text into the next paragraph, never over one of the box's own line
+// separators, which follow a marker. So a block is walked with what stands
+// around it in its run of paragraphs: before it, the characters of the
+// marker that the walk is inside where the block begins, up to and with the
+// CR before the block; after it, the CR after it and the characters that
+// follow, as far as any marker that begins in the block can reach.
+struct MarkupHighlighter::BlockContext
+{
+    QString before;
+    QString after;
+
+    // The text that the walk reads: before, the block's own text and after.
+    QString walk(const QString &text) const
+    {
+        return before.isEmpty() && after.isEmpty() ? text : before + text + after;
+    }
+    friend bool operator==(const BlockContext &, const BlockContext &) = default;
+};
+
+// The markers, faults and misspelt words of a block as it was last
+// coloured, and the text they were found in.
+class MarkupHighlighter::BlockMarkers : public QTextBlockUserData
+{
+public:
+    // The block's own text, and what stood around it.
+    QString text;
+    BlockContext context;
+    // What the walk read, and where in it the block's text begins. The
+    // markers and faults are placed in it; the misspelt words in the block.
+    QString walk;
+    qsizetype offset = 0;
+    // The highlighter's generation it was coloured in.
+    int generation = 0;
+    QList<MarkerSpan> spans;
+    BlockFaults faults;
+    QList<WordSpan> misspelt;
+
+    // Whether a step of the walk that begins in the block reaches its end.
+    bool reachesEnd() const
+    {
+        const qsizetype end = offset + text.size();
+        const auto next =
+            std::partition_point(faults.steps.cbegin(), faults.steps.cend(),
+                                 [end](const WalkStep &step) { return step.start < end; });
+        return next != faults.steps.cbegin() && (next - 1)->end >= end;
+    }
+};
+
 MarkupHighlighter::MarkupHighlighter(QTextDocument *document) : QSyntaxHighlighter(document)
 {
     for (std::size_t style = 0; style < m_formats.size(); ++style)
         m_formats[style] = styleFormat(Style(style));
+    connect(document, &QTextDocument::contentsChange, this, &MarkupHighlighter::takeChange);
 }
 
 MarkupHighlighter::~MarkupHighlighter() = default;
@@ -436,7 +536,9 @@ void MarkupHighlighter::recheckSpelling()
     // coloured first and the whole is laid out once, at its size.
     const QSizeF pageSize = doc->pageSize();
     doc->setPageSize(QSizeF(0, 0));
+    const bool colouring = std::exchange(m_colouring, true);
     rehighlight();
+    m_colouring = colouring;
     doc->setPageSize(pageSize);
 }
 
@@ -451,25 +553,145 @@ void MarkupHighlighter::holdColouring(bool hold)
     // write, thousands that nobody may ever scroll to. While held, it is
     // not told; the blocks of the change are left with data of another text,
     // or none, which is what tells a block that waits.
+    // What a block hands on to the next is forgotten from the first change
+    // on, and found again as the blocks are coloured.
     if (hold) {
         disconnect(doc, SIGNAL(contentsChange(int, int, int)), this,
                    SLOT(_q_reformatBlocks(int, int, int)));
+        m_heldFrom = std::numeric_limits<int>::max();
     } else {
         connect(doc, SIGNAL(contentsChange(int, int, int)), this,
                 SLOT(_q_reformatBlocks(int, int, int)));
+        if (m_heldFrom != std::numeric_limits<int>::max())
+            forgetCarries(m_heldFrom);
         emit waiting();
     }
 }
 
 bool MarkupHighlighter::isWaiting(const QTextBlock &block) const
 {
-    return block.isValid() && block.document() == document() && !currentData(block, m_generation);
+    return block.isValid() && block.document() == document() && !currentData(block);
 }
 
 void MarkupHighlighter::colourBlock(const QTextBlock &block)
 {
     if (!m_held && isWaiting(block))
-        rehighlightBlock(block);
+        recolour(block);
+}
+
+void MarkupHighlighter::recolour(const QTextBlock &block)
+{
+    // The formats it sets tell the document of a change, which is none of
+    // the text.
+    const bool colouring = std::exchange(m_colouring, true);
+    rehighlightBlock(block);
+    m_colouring = colouring;
+}
+
+int MarkupHighlighter::carryOf(const QTextBlock &block) const
+{
+    if (!block.isValid())
+        return 0;
+    if (block.userState() >= 0)
+        return carriedCount(block.userState());
+    // Back to the block whose carry is known, or to the first of its run,
+    // and on from there to block.
+    QList<QTextBlock> unknown{block};
+    while (followsCr(unknown.first()) && unknown.first().previous().userState() < 0)
+        unknown.prepend(unknown.first().previous());
+    for (QTextBlock at : std::as_const(unknown)) {
+        const BlockContext context = contextOf(at);
+        const QString text = at.text();
+        const QString walk = context.walk(text);
+        const BlockFaults found = faultsOf(walk, nullptr, nullptr);
+        at.setUserState(carryAfter(walk, found.steps, context.before.size() + text.size()));
+    }
+    return carriedCount(block.userState());
+}
+
+MarkupHighlighter::BlockContext MarkupHighlighter::contextOf(const QTextBlock &block) const
+{
+    BlockContext context;
+    if (followsCr(block)) {
+        context.before =
+            charactersBefore(*block.document(), block.position(), carryOf(block.previous()));
+    }
+    context.after = lookaheadOf(block);
+    return context;
+}
+
+const MarkupHighlighter::BlockMarkers *MarkupHighlighter::currentData(const QTextBlock &block) const
+{
+    const auto *data = dynamic_cast<const BlockMarkers *>(block.userData());
+    return data && data->generation == m_generation && data->text == block.text() &&
+                   data->context == contextOf(block)
+               ? data
+               : nullptr;
+}
+
+MarkupHighlighter::BlockMarkers MarkupHighlighter::readBlock(const QTextBlock &block,
+                                                             bool spell) const
+{
+    BlockMarkers read;
+    read.text = block.text();
+    read.context = contextOf(block);
+    read.walk = read.context.walk(read.text);
+    read.offset = read.context.before.size();
+    read.faults = faultsOf(read.walk, nullptr, nullptr);
+    if (spell) {
+        read.misspelt = misspeltIn(m_dictionary.get(), read.walk, read.faults, read.offset,
+                                   read.offset + read.text.size());
+    }
+    return read;
+}
+
+void MarkupHighlighter::takeChange(int from, int removed, int added)
+{
+    Q_UNUSED(removed);
+    Q_UNUSED(added);
+    if (m_colouring)
+        return;
+    QTextDocument *doc = document();
+    if (m_held) {
+        m_heldFrom = std::min(m_heldFrom, from);
+        return;
+    }
+    // The blocks before the change that see it after them, each coloured
+    // again from the first on, when what they see has changed. A line
+    // separator of the box counts here, though it is no character.
+    QTextBlock block = doc->findBlock(from);
+    QList<QTextBlock> reaching;
+    for (int distance = from - block.position();
+         block.previous().isValid() && distance <= 2 * Lookahead;) {
+        block = block.previous();
+        reaching.prepend(block);
+        distance += block.length();
+    }
+    // Only a marker that reaches the end of such a block reads what follows
+    // it for its extent; its faults and colour lie within that. Coloured as
+    // the base class colours a change, with no edit of the document's own:
+    // one would end inside the change being reported, and tell of it before
+    // the box has placed its line separators.
+    for (const QTextBlock &before : std::as_const(reaching)) {
+        const auto *data = dynamic_cast<const BlockMarkers *>(before.userData());
+        if (!data || (data->reachesEnd() && data->context.after != lookaheadOf(before))) {
+            QMetaObject::invokeMethod(this, "_q_reformatBlocks", Qt::DirectConnection,
+                                      Q_ARG(int, before.position()), Q_ARG(int, 0),
+                                      Q_ARG(int, before.length() - 1));
+        }
+    }
+}
+
+void MarkupHighlighter::forgetCarries(int from)
+{
+    QTextBlock block = document()->findBlock(from);
+    for (int distance = from - block.position();
+         block.previous().isValid() && distance <= 2 * Lookahead;) {
+        block = block.previous();
+        distance += block.length();
+    }
+    for (; block.isValid(); block = block.next())
+        block.setUserState(-1);
 }
 
 void MarkupHighlighter::colourWaiting(QTextBlock block, qreal height)
@@ -533,7 +755,7 @@ std::optional<MarkupHighlighter::Word> MarkupHighlighter::misspeltWordAt(int pos
     if (!document() || !m_dictionary)
         return std::nullopt;
     const QTextBlock block = document()->findBlock(position);
-    const BlockMarkers *data = block.isValid() ? currentData(block, m_generation) : nullptr;
+    const BlockMarkers *data = block.isValid() ? currentData(block) : nullptr;
     if (!data)
         return std::nullopt;
     const qsizetype offset = offsetInBlock(block, position);
@@ -560,19 +782,23 @@ QString MarkupHighlighter::toolTipAt(int position) const
     if (!block.isValid())
         return {};
     const qsizetype offset = offsetInBlock(block, position);
-    const QString text = block.text();
     QStringList reasons;
-    const BlockMarkers *data = currentData(block, m_generation);
-    const BlockFaults faults = data ? data->faults : faultsOf(text, nullptr, nullptr);
-    for (const ShownFault &fault : faults.faults) {
-        if (fault.start <= offset && offset < fault.end)
+    BlockMarkers read;
+    const BlockMarkers *data = currentData(block);
+    if (!data) {
+        read = readBlock(block, true);
+        data = &read;
+    }
+    // The CR after the block stands at its end.
+    const qsizetype at = data->offset + offset;
+    for (const ShownFault &fault : data->faults.faults) {
+        if (fault.start <= at && at < fault.end)
             reasons.append(fault.message);
     }
     if (m_dictionary) {
-        for (const WordSpan &word :
-             data ? data->misspelt : misspeltIn(m_dictionary.get(), text, faults)) {
+        for (const WordSpan &word : data->misspelt) {
             if (word.position <= offset && offset < word.end())
-                reasons.append(misspeltReason(word, text));
+                reasons.append(misspeltReason(word, data->text));
         }
     }
     return reasons.join(u'\n');
@@ -588,27 +814,41 @@ QStringList MarkupHighlighter::faults(qsizetype limit) const
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         if (VisualBreaks::beginsAfterBreak(block))
             ++separators;
-        const QString text = block.text();
+        // What the block was last coloured with, when that is its text now; a
+        // block not coloured yet is read whole.
+        BlockMarkers read;
+        const BlockMarkers *data = currentData(block);
+        const bool coloured = data;
+        if (!data) {
+            read = readBlock(block, false);
+            data = &read;
+        }
+        const QString &text = data->text;
         // Where each fault of the block starts, and its line; the marker
         // faults and the misspelt words told in one order of position.
         QList<std::pair<qsizetype, QString>> lines;
-        const auto add = [&](qsizetype start, qsizetype end, const QString &reasons) {
+        const auto add = [&](qsizetype start, QStringView characters, const QString &reasons) {
             lines.append({start, tr("Character %1, \"%2\": %3")
                                      .arg(block.position() - separators + start + 1)
-                                     .arg(text.sliced(start, end - start), reasons)});
+                                     .arg(characters, reasons)});
         };
-        // What the block was last coloured with, when that is its text now; a
-        // block not coloured yet is read whole.
-        const BlockMarkers *data = currentData(block, m_generation);
-        const BlockFaults found = data ? data->faults : faultsOf(text, nullptr, nullptr);
-        for (const ShownFault &fault : found.faults)
-            add(fault.start, fault.end, fault.message);
+        // A fault is told by the block it begins in, over all of its
+        // characters; the CR after the block is the block's.
+        for (const ShownFault &fault : data->faults.faults) {
+            const qsizetype start = fault.start - data->offset;
+            const bool atCr = fault.start < data->walk.size() && data->walk[fault.start] == u'\r';
+            if (start >= 0 && (start < text.size() || (start == text.size() && atCr))) {
+                add(start, QStringView(data->walk).sliced(fault.start, fault.end - fault.start),
+                    fault.message);
+            }
+        }
         // Words are spelt as their lines are coloured: the description tells
         // the misspelt words of the lines coloured so far, rather than spell
         // a long body whole each time it is told.
-        if (data && m_dictionary) {
+        if (coloured && m_dictionary) {
             for (const WordSpan &word : data->misspelt)
-                add(word.position, word.end(), misspeltReason(word, text));
+                add(word.position, QStringView(text).sliced(word.position, word.length),
+                    misspeltReason(word, text));
         }
         std::stable_sort(lines.begin(), lines.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -623,24 +863,33 @@ QStringList MarkupHighlighter::faults(qsizetype limit) const
 
 void MarkupHighlighter::highlightBlock(const QString &text)
 {
-    // Markers never reach across a paragraph, so each block is coloured from
-    // its own text alone and no state is handed on to the next one.
+    // The block is walked with what stands around it in its run of
+    // paragraphs; what it hands on to the next is its state.
+    const BlockContext context = contextOf(currentBlock());
+    const QString walk = context.walk(text);
+    const qsizetype offset = context.before.size();
+    const qsizetype end = offset + text.size();
     auto *last = dynamic_cast<BlockMarkers *>(currentBlockUserData());
     QList<MarkerSpan> spans;
     BlockFaults faults;
     if (last) {
-        spans = markersOf(text, &last->text, &last->spans);
-        faults = faultsOf(text, &last->text, &last->faults);
+        spans = markersOf(walk, &last->walk, &last->spans);
+        faults = faultsOf(walk, &last->walk, &last->faults);
     } else {
-        walkWhole(text, spans, faults);
+        walkWhole(walk, spans, faults);
     }
 
     // Markers that follow one another looking alike are set as one range: the
-    // layout splits its text at every range, and shapes each part apart.
-    const auto apply = [this](const MarkerSpan &look, qsizetype start, qsizetype end) {
-        setFormat(int(start), int(end - start),
-                  look.style == Style::Colour ? colourFormat(look.tint)
-                                              : m_formats[std::size_t(look.style)]);
+    // layout splits its text at every range, and shapes each part apart. What
+    // lies outside the block is coloured with the block it is in.
+    const auto apply = [&](const MarkerSpan &look, qsizetype start, qsizetype stop) {
+        start = std::clamp(start, offset, end);
+        stop = std::clamp(stop, offset, end);
+        if (start < stop) {
+            setFormat(int(start - offset), int(stop - start),
+                      look.style == Style::Colour ? colourFormat(look.tint)
+                                                  : m_formats[std::size_t(look.style)]);
+        }
     };
     for (qsizetype i = 0; i < spans.size();) {
         qsizetype j = i + 1;
@@ -651,12 +900,14 @@ void MarkupHighlighter::highlightBlock(const QString &text)
         i = j;
     }
 
-    // keep: characters underlined already stay as they are.
-    const auto underline = [this](qsizetype start, qsizetype end, const QColor &colour, bool keep) {
-        for (qsizetype pos = start; pos < end;) {
+    // keep: characters underlined already stay as they are. start and stop
+    // are placed in the block.
+    const auto underline = [this](qsizetype start, qsizetype stop, const QColor &colour,
+                                  bool keep) {
+        for (qsizetype pos = start; pos < stop;) {
             QTextCharFormat merged = format(int(pos));
             qsizetype run = pos + 1;
-            while (run < end && format(int(run)) == merged)
+            while (run < stop && format(int(run)) == merged)
                 ++run;
             if (keep && merged.underlineStyle() == QTextCharFormat::SpellCheckUnderline) {
                 pos = run;
@@ -667,7 +918,7 @@ void MarkupHighlighter::highlightBlock(const QString &text)
         }
     };
 
-    const QList<WordSpan> misspelt = misspeltIn(m_dictionary.get(), text, faults);
+    const QList<WordSpan> misspelt = misspeltIn(m_dictionary.get(), walk, faults, offset, end);
     for (const WordSpan &word : misspelt)
         underline(word.position, word.end(), MisspeltColour, false);
 
@@ -676,8 +927,10 @@ void MarkupHighlighter::highlightBlock(const QString &text)
     // error wins where a warning's characters are an error's too.
     for (const FaultSeverity severity : {FaultSeverity::Warning, FaultSeverity::Error}) {
         for (const ShownFault &fault : std::as_const(faults.faults)) {
+            const qsizetype start = std::clamp(fault.start, offset, end) - offset;
+            const qsizetype stop = std::clamp(fault.end, offset, end) - offset;
             if (fault.severity == severity)
-                underline(fault.start, fault.end, underlineColour(severity),
+                underline(start, stop, underlineColour(severity),
                           severity == FaultSeverity::Warning);
         }
     }
@@ -686,7 +939,11 @@ void MarkupHighlighter::highlightBlock(const QString &text)
         last = new BlockMarkers;
         setCurrentBlockUserData(last);
     }
+    setCurrentBlockState(carryAfter(walk, faults.steps, end));
     last->text = text;
+    last->context = context;
+    last->walk = walk;
+    last->offset = offset;
     last->generation = m_generation;
     last->spans = std::move(spans);
     last->faults = std::move(faults);

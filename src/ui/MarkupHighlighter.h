@@ -101,6 +101,30 @@ protected:
     void highlightBlock(const QString &text) override;
 
 private:
+    struct BlockContext;
+    class BlockMarkers;
+
+    // The document changed from position on: the paragraphs before it that
+    // see the change after them are coloured again; while colouring is held,
+    // the first change is kept.
+    void takeChange(int from, int removed, int added);
+    // Colours the block again, and on while what it hands on changes.
+    void recolour(const QTextBlock &block);
+    // How many characters of the blocks before block's end the walk is
+    // inside a marker with there, found where it is not known.
+    int carryOf(const QTextBlock &block) const;
+    // What stands around block that its markers are found with.
+    BlockContext contextOf(const QTextBlock &block) const;
+    // From position on, what each block hands on to the next is found again.
+    void forgetCarries(int position);
+    // The block's data as the last colouring left it, when it was made from
+    // the text the block holds now, with the same around it, in the
+    // highlighter's generation; else nothing.
+    const BlockMarkers *currentData(const QTextBlock &block) const;
+    // The block's markers and faults found afresh, without colouring it; its
+    // misspelt words too when spell is set.
+    BlockMarkers readBlock(const QTextBlock &block, bool spell) const;
+
     // The format of a colour marker of that tint, made once and shared by
     // every marker of the same tint; valid until the next call.
     const QTextCharFormat &colourFormat(QRgb tint);
@@ -126,4 +150,9 @@ private:
     // Counts the changes of spelling: a block coloured in another one waits.
     int m_generation = 0;
     bool m_held = false;
+    // The first position changed while colouring was held.
+    int m_heldFrom = 0;
+    // Set while the highlighter colours: the changes of format it makes are
+    // no changes of the text.
+    bool m_colouring = false;
 };

@@ -19,11 +19,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// What a body is made of: words and blanks, sound markers of every kind, and
-// the faulty and broken ones a writer types by hand. A colour marker cut
-// short before its numbers is left out: its numbers are read from what
-// follows, which after a line-break, paragraph or page-break marker stands
-// in the box's next line.
+// What a body is made of: words and blanks, paragraphs, sound markers of
+// every kind, and the faulty and broken ones a writer types by hand, among
+// them markers that reach over a CR into the next paragraph.
 const QStringList &fragments()
 {
     static const QStringList pieces = {
@@ -60,6 +58,9 @@ const QStringList &fragments()
         u"<"_s,
         u","_s,
         u"12"_s,
+        u"\r"_s,
+        u"\\n<dc="_s,
+        u"\\n<dc=1\r"_s,
     };
     return pieces;
 }
@@ -146,16 +147,20 @@ private slots:
 
     void underlinesAreTheChecksMarkerFaults_data();
     void underlinesAreTheChecksMarkerFaults();
+    void heldWriteColouredFromALineFurtherDown();
+    void typingAfterAMarkerCutAtTheEnd();
 
 private:
-    // Compares what the box shows for its text with the checks' findings.
-    void compareWithChecks(const QString &body);
+    // Compares what the box shows for its text with the checks' findings:
+    // the underlines from the offset shownFrom on, where the box has been
+    // coloured, the tool tips and the description all through.
+    void compareWithChecks(const QString &body, qsizetype shownFrom = 0);
 
     std::unique_ptr<EditingBox> m_box;
     std::unique_ptr<MarkupHighlighter> m_highlighter;
 };
 
-void TestFaultAgreement::compareWithChecks(const QString &body)
+void TestFaultAgreement::compareWithChecks(const QString &body, qsizetype shownFrom)
 {
     QCOMPARE(m_box->Text(), body);
     const QList<Finding> findings = markerFindings(body);
@@ -177,7 +182,13 @@ void TestFaultAgreement::compareWithChecks(const QString &body)
             body.sliced(start, end - start), finding.message));
     }
 
-    QCOMPARE(shownMarks(*m_box), marks);
+    // A CR begins the box's next paragraph and is no character it can
+    // underline; the tool tip at the end of the paragraph before it tells.
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        if (body[i] == u'\r')
+            marks[i] = u' ';
+    }
+    QCOMPARE(shownMarks(*m_box).sliced(shownFrom), marks.sliced(shownFrom));
     for (qsizetype offset = 0; offset < body.size(); ++offset) {
         const QString toolTip = m_highlighter->toolTipAt(m_box->documentPosition(offset));
         QVERIFY2(toolTip == messages[offset].join(u'\n'),
@@ -208,6 +219,22 @@ void TestFaultAgreement::underlinesAreTheChecksMarkerFaults()
         if (QTest::currentTestFailed())
             return;
 
+        // The same body written while colouring is held, as a long load
+        // goes in, and then coloured as it is shown: from a line further down
+        // first, as a box scrolled there shows it, then the rest.
+        m_box->setText(QString());
+        m_highlighter->holdColouring(true);
+        m_box->setText(body);
+        m_highlighter->holdColouring(false);
+        const QTextDocument *document = m_box->document();
+        const QTextBlock shownFirst =
+            document->findBlockByNumber(random.bounded(document->blockCount()));
+        m_highlighter->colourWaiting(shownFirst, 1e9);
+        m_highlighter->colourWaiting(document->begin(), 1e9);
+        compareWithChecks(body);
+        if (QTest::currentTestFailed())
+            return;
+
         // A fragment typed into it at a random place, so that the highlighter
         // colours only around the change.
         const QString fragment = fragments().at(random.bounded(int(fragments().size())));
@@ -219,7 +246,62 @@ void TestFaultAgreement::underlinesAreTheChecksMarkerFaults()
         compareWithChecks(m_box->Text());
         if (QTest::currentTestFailed())
             return;
+
+        // Another put in while colouring is held, as a long paste goes in,
+        // with the lines after it coloured before; then coloured as shown,
+        // from a line after the change first.
+        const qsizetype pasteAt = random.bounded(int(m_box->Text().size()) + 1);
+        const QString pasted = randomBody(random);
+        m_highlighter->colourWaiting(document->begin(), 1e9);
+        m_highlighter->holdColouring(true);
+        cursor.setPosition(m_box->documentPosition(pasteAt));
+        m_box->setTextCursor(cursor);
+        m_box->insertPlainText(pasted);
+        m_highlighter->holdColouring(false);
+        const QTextBlock pastedIn = document->findBlock(m_box->documentPosition(pasteAt));
+        const int lines = document->blockCount() - pastedIn.blockNumber();
+        m_highlighter->colourWaiting(
+            document->findBlockByNumber(pastedIn.blockNumber() + random.bounded(lines)), 1e9);
+        m_highlighter->colourWaiting(document->begin(), 1e9);
+        compareWithChecks(m_box->Text());
+        if (QTest::currentTestFailed())
+            return;
     }
+}
+
+void TestFaultAgreement::heldWriteColouredFromALineFurtherDown()
+{
+    // A long write turns the end of the first paragraph into the start of a
+    // colour marker that reaches over the CR into the second; the second is
+    // coloured first, as in a box scrolled down to it, and shows the
+    // marker's faults over its characters.
+    m_box->setText(u"plain words\r2,3>\\n after"_s);
+    m_highlighter->holdColouring(true);
+    QTextCursor cursor(m_box->document()->firstBlock());
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertText(u"\\n<dc=1"_s);
+    m_highlighter->holdColouring(false);
+
+    const QTextBlock second = m_box->document()->firstBlock().next();
+    m_highlighter->colourWaiting(second, 1e9);
+    const QString body = m_box->Text();
+    QCOMPARE(body, u"plain words\\n<dc=1\r2,3>\\n after"_s);
+    compareWithChecks(body, m_box->textOffset(second.position()));
+}
+
+void TestFaultAgreement::typingAfterAMarkerCutAtTheEnd()
+{
+    // A colour marker cut at a CR that ends the body reaches no further; the
+    // first character typed after the CR makes it reach into the new
+    // paragraph, which is coloured as a part of it at once.
+    m_box->setText(u"\\n<dc=1\r"_s);
+    compareWithChecks(m_box->Text());
+    QTextCursor cursor = m_box->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    m_box->setTextCursor(cursor);
+    QTest::keyClicks(m_box.get(), u"2,3"_s);
+    QCOMPARE(m_box->Text(), u"\\n<dc=1\r2,3"_s);
+    compareWithChecks(m_box->Text());
 }
 
 QTEST_MAIN(TestFaultAgreement)

@@ -177,7 +177,7 @@ private slots:
     void misspeltWordsAreUnderlined();
     void noSpellingWithoutADictionary();
     void toolTipOutsideFaultyMarkersIsEmpty();
-    void markerAtEndOfBlockStopsThere();
+    void markerReachesOverACr();
     void highlightingLeavesTextAndHistoryAlone();
     void typingRecoloursOnlyItsBlock();
     void editColoursAsAFreshText_data();
@@ -605,8 +605,11 @@ void TestHighlighter::toolTipOutsideFaultyMarkersIsEmpty()
     QCOMPARE(m_highlighter->toolTipAt(m_document->characterCount() + 5), QString());
 }
 
-void TestHighlighter::markerAtEndOfBlockStopsThere()
+void TestHighlighter::markerReachesOverACr()
 {
+    // "\n<jl" spans the written length of its marker whatever follows, the CR
+    // and the next paragraph's ">\" too, as the game reads it; a colour
+    // marker at the end of the text ends there.
     m_document->setPlainText(u"ab\\n<jl\n>\\ncd\n\\n<dc=5,"_s);
     const QTextBlock first = m_document->firstBlock();
     const QTextBlock second = first.next();
@@ -615,9 +618,18 @@ void TestHighlighter::markerAtEndOfBlockStopsThere()
     QCOMPARE(first.text().size(), 7);
     QVERIFY(isMarked(*m_document, 2));
     QVERIFY(isMarked(*m_document, 6));
-    QVERIFY(second.layout()->formats().isEmpty());
+    QVERIFY(isMarked(*m_document, second.position()));
+    QVERIFY(isMarked(*m_document, second.position() + 1));
+    QVERIFY(!isMarked(*m_document, second.position() + 2));
+    // What it swallows begins at the CR, told at the end of the first block.
+    const QString swallows = u"\"\\n<jl\" is not closed by \">\\n\": it swallows \"\u00b6>\\\" of "
+                             u"what follows."_s;
+    QCOMPARE(m_highlighter->toolTipAt(first.position() + 6), QString());
+    QCOMPARE(m_highlighter->toolTipAt(first.position() + 7), swallows);
+    QCOMPARE(m_highlighter->toolTipAt(second.position() + 1), swallows);
+    QCOMPARE(m_highlighter->toolTipAt(second.position() + 2), QString());
     QVERIFY(isMarked(*m_document, third.position() + third.length() - 2));
-    // The faults at the block's end are told on its last character.
+    // The faults at the text's end are told on its last character.
     QCOMPARE(m_highlighter->toolTipAt(third.position()), QString());
     QCOMPARE(m_highlighter->toolTipAt(third.position() + 7),
              u"The colour marker's green component is empty: the game reads it as 0.\n"
