@@ -575,8 +575,13 @@ bool MarkupHighlighter::isWaiting(const QTextBlock &block) const
 
 void MarkupHighlighter::colourBlock(const QTextBlock &block)
 {
-    if (!m_held && isWaiting(block))
-        recolour(block);
+    if (m_held || !isWaiting(block))
+        return;
+    // What it hands on is found first: colouring then leaves it as it was,
+    // and the base class goes on to no block after it, as it would for a
+    // block whose state changed.
+    carryOf(block);
+    recolour(block);
 }
 
 void MarkupHighlighter::recolour(const QTextBlock &block)

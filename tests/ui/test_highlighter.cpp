@@ -178,6 +178,7 @@ private slots:
     void noSpellingWithoutADictionary();
     void toolTipOutsideFaultyMarkersIsEmpty();
     void markerReachesOverACr();
+    void heldWriteColoursOnlyTheBlockShown();
     void highlightingLeavesTextAndHistoryAlone();
     void typingRecoloursOnlyItsBlock();
     void editColoursAsAFreshText_data();
@@ -636,6 +637,34 @@ void TestHighlighter::markerReachesOverACr()
              u"The colour marker's blue component is empty: the game reads it as 0.\n"
              u"\"\\n<dc=5,\" is not closed by \">\\n\": it swallows nothing only because the "
              u"body ends there."_s);
+}
+
+void TestHighlighter::heldWriteColoursOnlyTheBlockShown()
+{
+    m_highlighter.reset();
+    CountingHighlighter counting(m_document.get());
+    // Paragraphs, some of them ending in a colour marker that reaches into
+    // the next one.
+    QStringList paragraphs;
+    for (int i = 0; i < 200; ++i)
+        paragraphs.append(i % 3 == 0 ? u"words \\n<dc=1"_s : u"2,3>\\n more words"_s);
+    counting.holdColouring(true);
+    m_document->setPlainText(paragraphs.join(u'\n'));
+    counting.holdColouring(false);
+    QVERIFY(counting.coloured.isEmpty());
+
+    // A block shown is coloured alone, however far down it stands, and a
+    // second time not at all.
+    const QTextBlock shown = m_document->findBlockByNumber(151);
+    QVERIFY(counting.isWaiting(shown));
+    counting.colourBlock(shown);
+    QCOMPARE(counting.coloured, QList<int>{151});
+    QVERIFY(!counting.isWaiting(shown));
+    counting.colourBlock(shown);
+    QCOMPARE(counting.coloured, QList<int>{151});
+    // The marker begun in the block before it is coloured in it.
+    QVERIFY(isMarked(*m_document, shown.position()));
+    QVERIFY(counting.isWaiting(shown.previous()));
 }
 
 void TestHighlighter::highlightingLeavesTextAndHistoryAlone()
