@@ -206,6 +206,9 @@ FileReport checkFile(const SchemaWalkEntry &entry, const AcceptedFindings &accep
     std::optional<CheckedEntry> checked;
     for (const Problem &problem :
          fileProblems(file, report.shown, spelling, glossary, limit, &checked)) {
+        // A file that could not be read was not checked.
+        if (problem.check == FileChecks::ReadError)
+            report.counts.files = 0;
         if (reported(problem, fileName, accepted, settings, options, report))
             addProblem(options, problem, report);
     }
