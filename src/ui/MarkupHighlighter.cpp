@@ -1,5 +1,6 @@
 #include "ui/MarkupHighlighter.h"
 
+#include "check/CheckNames.h"
 #include "markup/MarkerScanner.h"
 #include "markup/MatchMarker.h"
 #include "markup/TextChange.h"
@@ -177,6 +178,8 @@ struct ShownFault
     qsizetype end = 0;
     FaultSeverity severity = FaultSeverity::Error;
     QString message;
+    // One of MarkerChecks.
+    QStringView check;
 };
 
 // Something the fault walk steps over as a whole: a marker, or the text of a
@@ -228,7 +231,7 @@ void takeItem(QStringView text, const MarkerScanItem &item, BlockFaults &found)
     const MarkerFault &fault = item.fault;
     if (fault.check == MarkerChecks::UnknownMarker || fault.check == MarkerChecks::MarkerCase)
         found.steps.append({fault.position, fault.end(), false});
-    ShownFault one{fault.position, fault.end(), fault.severity, fault.message};
+    ShownFault one{fault.position, fault.end(), fault.severity, fault.message, fault.check};
     if (one.end == one.start) {
         if (one.start >= text.size())
             one.start = text.size() - 1;
@@ -517,6 +520,24 @@ void MarkupHighlighter::setDictionary(std::shared_ptr<const LanguageDictionary> 
     recheckSpelling();
 }
 
+void MarkupHighlighter::setSwitchedOff(const QStringList &checks)
+{
+    if (checks == m_switchedOff)
+        return;
+    m_switchedOff = checks;
+    recheckSpelling();
+}
+
+const LanguageDictionary *MarkupHighlighter::speller() const
+{
+    return m_switchedOff.contains(SpellingChecks::Spelling) ? nullptr : m_dictionary.get();
+}
+
+bool MarkupHighlighter::isSwitchedOff(QStringView check) const
+{
+    return m_switchedOff.contains(check);
+}
+
 void MarkupHighlighter::recheckSpelling()
 {
     QTextDocument *doc = document();
@@ -644,7 +665,7 @@ MarkupHighlighter::BlockMarkers MarkupHighlighter::readBlock(const QTextBlock &b
     read.offset = read.context.before.size();
     read.faults = faultsOf(read.walk, nullptr, nullptr);
     if (spell) {
-        read.misspelt = misspeltIn(m_dictionary.get(), read.walk, read.faults, read.offset,
+        read.misspelt = misspeltIn(speller(), read.walk, read.faults, read.offset,
                                    read.offset + read.text.size());
     }
     return read;
@@ -757,7 +778,7 @@ const QTextCharFormat &MarkupHighlighter::underlinedFormat(const QTextCharFormat
 
 std::optional<MarkupHighlighter::Word> MarkupHighlighter::misspeltWordAt(int position) const
 {
-    if (!document() || !m_dictionary)
+    if (!document() || !speller())
         return std::nullopt;
     const QTextBlock block = document()->findBlock(position);
     const BlockMarkers *data = block.isValid() ? currentData(block) : nullptr;
@@ -797,10 +818,10 @@ QString MarkupHighlighter::toolTipAt(int position) const
     // The CR after the block stands at its end.
     const qsizetype at = data->offset + offset;
     for (const ShownFault &fault : data->faults.faults) {
-        if (fault.start <= at && at < fault.end)
+        if (fault.start <= at && at < fault.end && !isSwitchedOff(fault.check))
             reasons.append(fault.message);
     }
-    if (m_dictionary) {
+    if (speller()) {
         for (const WordSpan &word : data->misspelt) {
             if (word.position <= offset && offset < word.end())
                 reasons.append(misspeltReason(word, data->text));
@@ -842,7 +863,8 @@ QStringList MarkupHighlighter::faults(qsizetype limit) const
         for (const ShownFault &fault : data->faults.faults) {
             const qsizetype start = fault.start - data->offset;
             const bool atCr = fault.start < data->walk.size() && data->walk[fault.start] == u'\r';
-            if (start >= 0 && (start < text.size() || (start == text.size() && atCr))) {
+            if (start >= 0 && (start < text.size() || (start == text.size() && atCr)) &&
+                !isSwitchedOff(fault.check)) {
                 add(start, QStringView(data->walk).sliced(fault.start, fault.end - fault.start),
                     fault.message);
             }
@@ -850,7 +872,7 @@ QStringList MarkupHighlighter::faults(qsizetype limit) const
         // Words are spelt as their lines are coloured: the description tells
         // the misspelt words of the lines coloured so far, rather than spell
         // a long body whole each time it is told.
-        if (coloured && m_dictionary) {
+        if (coloured && speller()) {
             for (const WordSpan &word : data->misspelt)
                 add(word.position, QStringView(text).sliced(word.position, word.length),
                     misspeltReason(word, text));
@@ -923,7 +945,7 @@ void MarkupHighlighter::highlightBlock(const QString &text)
         }
     };
 
-    const QList<WordSpan> misspelt = misspeltIn(m_dictionary.get(), walk, faults, offset, end);
+    const QList<WordSpan> misspelt = misspeltIn(speller(), walk, faults, offset, end);
     for (const WordSpan &word : misspelt)
         underline(word.position, word.end(), MisspeltColour, false);
 
@@ -932,6 +954,8 @@ void MarkupHighlighter::highlightBlock(const QString &text)
     // error wins where a warning's characters are an error's too.
     for (const FaultSeverity severity : {FaultSeverity::Warning, FaultSeverity::Error}) {
         for (const ShownFault &fault : std::as_const(faults.faults)) {
+            if (isSwitchedOff(fault.check))
+                continue;
             const qsizetype start = std::clamp(fault.start, offset, end) - offset;
             const qsizetype stop = std::clamp(fault.end, offset, end) - offset;
             if (fault.severity == severity)

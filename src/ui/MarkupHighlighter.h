@@ -40,6 +40,11 @@ public:
     // again.
     void setDictionary(std::shared_ptr<const LanguageDictionary> dictionary);
     const std::shared_ptr<const LanguageDictionary> &dictionary() const { return m_dictionary; }
+    // The checks switched off by name, as a project switches them off: the
+    // faults of those among the marker checks are neither underlined nor
+    // told, and with "spelling" among them no word is spelt.
+    void setSwitchedOff(const QStringList &checks);
+
     // Spells and colours the whole document again, as after a word was added
     // to the dictionary's personal list: each block as it is about to be
     // shown (waiting tells).
@@ -125,6 +130,11 @@ private:
     // misspelt words too when spell is set.
     BlockMarkers readBlock(const QTextBlock &block, bool spell) const;
 
+    // The dictionary that words are spelt with, none while spelling is
+    // switched off.
+    const LanguageDictionary *speller() const;
+    bool isSwitchedOff(QStringView check) const;
+
     // The format of a colour marker of that tint, made once and shared by
     // every marker of the same tint; valid until the next call.
     const QTextCharFormat &colourFormat(QRgb tint);
@@ -150,6 +160,7 @@ private:
     // Counts the changes of spelling: a block coloured in another one waits.
     int m_generation = 0;
     bool m_held = false;
+    QStringList m_switchedOff;
     // The first position changed while colouring was held.
     int m_heldFrom = 0;
     // Set while the highlighter colours: the changes of format it makes are

@@ -819,6 +819,12 @@ void frmMain::followProject(bool reread)
     if (!m_project->follow(currentDocument().folder, reread, windowDictionarySources().folders))
         return;
     txtLoc->setToolTip(m_folderToolTip + m_project->description());
+    // The checks a project switches off are underlined in no box either.
+    const Project *project = m_project->project();
+    for (const LanguageInfo &info : Languages)
+        page(info.language)
+            .highlighter()
+            ->setSwitchedOff(project ? project->ignored : QStringList());
     // Once shown, the window spells with the project's dictionaries as soon
     // as they arrive.
     if (m_dictionaries)

@@ -63,6 +63,7 @@ private slots:
     void addToAProjectWithoutAWordList();
     void problemsListShowsTermFindings();
     void projectsSwitchedOffChecksStayOff();
+    void switchedOffChecksAreNotUnderlined();
 
 private:
     EditingBox *body(int language) const
@@ -317,6 +318,25 @@ void TestProjectWindow::projectsSwitchedOffChecksStayOff()
     folderBox()->setText(m_loose.path());
     folderBox()->setText(scenes());
     QTRY_VERIFY(tabs->tabWarning(1));
+}
+
+void TestProjectWindow::switchedOffChecksAreNotUnderlined()
+{
+    // A colour number the game rounds and a word no dictionary knows.
+    writeFile(m_project.filePath(u".scrivant.ini"_s),
+              "[checks]\nignore=colour-component,spelling\n");
+    body(0)->setText(u"\\n<dc=12.7,0,0>\\nzzxqv"_s);
+    folderBox()->setText(scenes());
+    showAndSpell();
+    QCOMPARE(highlighter(0)->faults(), QStringList());
+    QCOMPARE(highlighter(0)->toolTipAt(body(0)->documentPosition(8)), QString());
+    QVERIFY(!highlighter(0)->misspeltWordAt(body(0)->documentPosition(17)));
+
+    // Outside the project both are underlined again.
+    folderBox()->setText(m_loose.path());
+    QTRY_COMPARE(highlighter(0)->faults().size(), 2);
+    QVERIFY(highlighter(0)->toolTipAt(body(0)->documentPosition(8)).contains(u"12.7"_s));
+    QVERIFY(highlighter(0)->misspeltWordAt(body(0)->documentPosition(17)));
 }
 
 QTEST_MAIN(TestProjectWindow)
