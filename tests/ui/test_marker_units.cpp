@@ -114,9 +114,12 @@ const QList<MarkerSample> &markerSamples()
         {"page break", u"\\n<pb>\\n"_s, true},
         {"font", u"\\n<font=Papyrus14>\\n"_s, false},
         {"title", u"\\n<title=Intro>\\n"_s, false},
+        {"title as the Italian section writes it", u"\\n<title=\\nIntro>\\n"_s, false},
         {"unknown keyword", u"\\n<xy>\\n"_s, false},
         {"keyword in capitals", u"\\n<JC>\\n"_s, false},
         {"faulty colour component", u"\\n<dc=12.7,0,0>\\n"_s, false},
+        // Its fixed extent swallows the three characters after its keyword.
+        {"line break that swallows", u"\\n<brXYZ"_s, true},
     };
     return samples;
 }
