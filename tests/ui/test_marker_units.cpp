@@ -15,11 +15,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QKeySequence>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextLayout>
 #include <array>
 #include <functional>
 #include <memory>
@@ -54,7 +52,6 @@ struct Body
 {
     QString text;
     Span marker;
-    bool markerWord = false;
     // The words or markers right before and after the marker under test,
     // with no blank between; whether each is a word.
     std::optional<Span> before;
