@@ -22,6 +22,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextOption>
 #include <QWheelEvent>
 #include <algorithm>
@@ -65,6 +66,39 @@ QTextBlockFormat lineFormat(QTextBlockFormat format, bool afterBreak, bool first
 
 // The rule above a paragraph of the text: light, dotted, across the box.
 const QColor ParagraphRule(0xb0, 0xb0, 0xb0);
+
+// The markers of a line's text, and what is written as one though it is
+// none (a keyword that is no marker's, or one in capitals): each a unit that
+// the word keys and a double click take whole.
+QList<std::pair<qsizetype, qsizetype>> markersOf(QStringView text)
+{
+    QList<std::pair<qsizetype, qsizetype>> markers;
+    MarkerScanner scan(text, 0, ScanMode::MarkersAndFaults);
+    qsizetype end = 0;
+    while (const std::optional<MarkerScanItem> item = scan.next()) {
+        const bool marker = item->type == MarkerScanItem::Type::Marker;
+        const qsizetype start = marker ? item->marker.position : item->fault.position;
+        const qsizetype stop = marker ? item->marker.end() : item->fault.end();
+        // A marker's own faults lie within it.
+        if (start < end || stop == start)
+            continue;
+        markers.append({start, stop});
+        end = stop;
+    }
+    return markers;
+}
+
+// Up and Down, a page up or down, selecting or not.
+bool isVerticalMove(const QKeyEvent &event)
+{
+    static const QKeySequence::StandardKey moves[] = {
+        QKeySequence::MoveToNextLine, QKeySequence::MoveToPreviousLine,
+        QKeySequence::SelectNextLine, QKeySequence::SelectPreviousLine,
+        QKeySequence::MoveToNextPage, QKeySequence::MoveToPreviousPage,
+        QKeySequence::SelectNextPage, QKeySequence::SelectPreviousPage};
+    return std::any_of(std::begin(moves), std::end(moves),
+                       [&event](QKeySequence::StandardKey move) { return event.matches(move); });
+}
 
 } // namespace
 
@@ -353,8 +387,12 @@ void EditingBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (key != BoxInput::Key::Replaced) {
-        if (!deleteAcrossSeparator(event))
-            QPlainTextEdit::keyPressEvent(event);
+        if (deleteAcrossSeparator(event))
+            return;
+        if (isVerticalMove(*event))
+            m_toLineEnd = LineEndBy::Vertical;
+        QPlainTextEdit::keyPressEvent(event);
+        m_toLineEnd = LineEndBy::None;
         return;
     }
     BoxInput::typeReplaced(*event, code,
@@ -661,13 +699,20 @@ void EditingBox::onCursorPositionChanged()
     QTextCursor cursor = textCursor();
     const int position = cursor.position();
     if (m_dirtyFrom < 0 && isSeparatorAt(position)) {
-        // Across, the way the caret was going; a caret that comes to rest
-        // there otherwise goes to the start of the next line.
-        const int across = position < m_lastCaret ? position - 1 : position + 1;
-        if (cursor.hasSelection())
-            cursor.setPosition(across, QTextCursor::KeepAnchor);
-        else
-            cursor.setPosition(across);
+        // A click past a line's end, or Up or Down to a line too short for
+        // the column, comes to the line's end: where End goes, before the
+        // marker, the column kept for the next Up or Down. Otherwise across,
+        // the way the caret was going; a caret that comes to rest there
+        // otherwise goes to the start of the next line.
+        const int lineEnd = m_toLineEnd != LineEndBy::None ? endOfLineAt(position) : -1;
+        const int across = lineEnd >= 0             ? lineEnd
+                           : position < m_lastCaret ? position - 1
+                                                    : position + 1;
+        const int column = cursor.verticalMovementX();
+        cursor.setPosition(across, cursor.hasSelection() ? QTextCursor::KeepAnchor
+                                                         : QTextCursor::MoveAnchor);
+        if (lineEnd >= 0 && m_toLineEnd == LineEndBy::Vertical)
+            cursor.setVerticalMovementX(column);
         m_movingCaret = true;
         setTextCursor(cursor);
         m_movingCaret = false;
@@ -689,6 +734,23 @@ qsizetype EditingBox::breakMarkerStart(const QTextBlock &block) const
     return markerStart;
 }
 
+int EditingBox::endOfLineAt(int separator) const
+{
+    const QTextBlock block = document()->findBlock(separator);
+    const qsizetype markerStart = breakMarkerStart(block);
+    if (markerStart < 0)
+        return -1;
+    // A marker that the screen's line breaks inside ends the line where its
+    // last part stands: the line's end is not on the line before.
+    int lineStart = block.position();
+    if (const QTextLayout *layout = block.layout()) {
+        const QTextLine line = layout->lineForTextPosition(separator - block.position());
+        if (line.isValid())
+            lineStart += line.textStart();
+    }
+    return std::max(block.position() + int(markerStart), lineStart);
+}
+
 void EditingBox::selectUnitAt(int position)
 {
     // The character clicked is the one after the place the click maps to,
@@ -697,16 +759,15 @@ void EditingBox::selectUnitAt(int position)
     const QString text = block.text();
     const qsizetype at = position - block.position();
     std::optional<std::pair<qsizetype, qsizetype>> unit;
+    const QList<std::pair<qsizetype, qsizetype>> markers = markersOf(text);
     for (const qsizetype character : {at, at - 1}) {
         if (character < 0 || character >= text.size())
             continue;
-        MarkerScanner scan(text, 0, ScanMode::MarkersOnly);
-        while (const std::optional<MarkerScanItem> item = scan.next()) {
-            const ScannedMarker &marker = item->marker;
-            if (marker.position > character)
+        for (const auto &[start, end] : markers) {
+            if (start > character)
                 break;
-            if (character < marker.end())
-                unit = std::pair(marker.position, marker.end());
+            if (character < end)
+                unit = std::pair(start, end);
         }
         if (!unit) {
             forEachWord(text, 0, [&](const WordSpan &word) {
@@ -725,9 +786,9 @@ void EditingBox::selectUnitAt(int position)
     setTextCursor(cursor);
 }
 
-void EditingBox::selectLineText()
+void EditingBox::selectLineText(int position)
 {
-    const QTextBlock block = document()->findBlock(textCursor().selectionStart());
+    const QTextBlock block = document()->findBlock(position);
     const qsizetype markerStart = breakMarkerStart(block);
     QTextCursor cursor = textCursor();
     cursor.setPosition(block.position());
@@ -753,9 +814,12 @@ void EditingBox::mousePressEvent(QMouseEvent *event)
                              (event->position().toPoint() - m_doubleClickAt).manhattanLength() <
                                  QApplication::startDragDistance();
     m_doubleClicked.invalidate();
+    m_toLineEnd = LineEndBy::Click;
     QPlainTextEdit::mousePressEvent(event);
+    m_toLineEnd = LineEndBy::None;
+    // The line clicked, which the double click's selection may end after.
     if (tripleClick)
-        selectLineText();
+        selectLineText(cursorForPosition(event->position().toPoint()).position());
 }
 
 namespace {
@@ -774,9 +838,8 @@ struct TextUnit
 QList<TextUnit> unitsOf(const QString &text)
 {
     QList<TextUnit> units;
-    MarkerScanner scan(text, 0, ScanMode::MarkersOnly);
-    while (const std::optional<MarkerScanItem> item = scan.next())
-        units.append({item->marker.position, item->marker.end(), true});
+    for (const auto &[start, end] : markersOf(text))
+        units.append({start, end, true});
     forEachWord(text, 0, [&units](const WordSpan &word) {
         units.append({word.position, word.end(), false});
     });
@@ -803,8 +866,14 @@ bool EditingBox::moveByUnit(QKeyEvent *event)
     QTextCursor cursor = textCursor();
     if (remove && (cursor.hasSelection() || isReadOnly()))
         return false;
-    const QTextBlock block = cursor.block();
-    const qsizetype at = cursor.position() - block.position();
+    QTextBlock block = cursor.block();
+    qsizetype at = cursor.position() - block.position();
+    // At the start of a line that a break marker ends the line before, the
+    // keys go back over or on that marker, as at the end of that line.
+    if (back && at == 0 && block.previous().isValid() && VisualBreaks::beginsAfterBreak(block)) {
+        block = block.previous();
+        at = block.length() - 1;
+    }
     const QString text = block.text();
     // At a line's start or end the keys go on to the next line as ever.
     if ((back && at == 0) || (forward && at == text.size()))
@@ -839,9 +908,13 @@ bool EditingBox::moveByUnit(QKeyEvent *event)
         break;
     }
     if (remove) {
+        const qsizetype removedAt = textOffset(block.position() + int(from));
         cursor.setPosition(block.position() + int(from));
         cursor.setPosition(block.position() + int(to), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
+        // A break marker taken away may leave the caret where a separator
+        // still stands until the lines are put in step.
+        cursor.setPosition(documentPosition(removedAt));
     } else {
         cursor.setPosition(block.position() + int(back ? from : to),
                            select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
@@ -867,14 +940,9 @@ bool EditingBox::endBeforeBreak(QKeyEvent *event)
         return false;
     // The line ends in the marker that the separator follows: End stops
     // before it, as before a line end.
-    const qsizetype markerStart = breakMarkerStart(block);
-    if (markerStart < 0)
+    const int target = endOfLineAt(blockEnd);
+    if (target < 0)
         return false;
-    // A marker that the screen's line breaks inside ends the line where its
-    // last part stands: End does not go back to the line before.
-    QTextCursor lineStart = end;
-    lineStart.movePosition(QTextCursor::StartOfLine);
-    const int target = std::max(block.position() + int(markerStart), lineStart.position());
     cursor.setPosition(target, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     setTextCursor(cursor);
     event->accept();

@@ -151,12 +151,15 @@ private:
     // Where the break marker that ends block's line begins in its text; -1
     // when no separator follows the block.
     qsizetype breakMarkerStart(const QTextBlock &block) const;
+    // Where End goes on the line that the separator at the document
+    // position ends; -1 when no break marker ends it.
+    int endOfLineAt(int separator) const;
     // A double click selects the word or the whole marker it hits; a word
     // never takes in a marker's characters.
     void selectUnitAt(int position);
-    // A triple click selects the text of the line, without the break marker
-    // that ends it.
-    void selectLineText();
+    // A triple click selects the text of the line at the document position,
+    // without the break marker that ends it.
+    void selectLineText(int position);
     // Ctrl+Left and Ctrl+Right (with Shift, selecting), Ctrl+Backspace and
     // Ctrl+Delete within a line, over and on words and whole markers; false
     // for any other key.
@@ -200,6 +203,15 @@ private:
     };
     std::optional<KnownWrite> m_knownWrite;
     int m_lastCaret = 0;
+    // Set while a click or an Up or Down moves the caret: one that comes to
+    // rest on a separator goes to the line's end, as End does.
+    enum class LineEndBy
+    {
+        None,
+        Click,
+        Vertical
+    };
+    LineEndBy m_toLineEnd = LineEndBy::None;
     // When and where the last double click was, to tell a triple click.
     QElapsedTimer m_doubleClicked;
     QPoint m_doubleClickAt;

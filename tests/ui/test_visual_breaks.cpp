@@ -2,6 +2,7 @@
 // line-break, paragraph and page-break marker, which nothing that reads the
 // box sees.
 
+#include "BoxLines.h"
 #include "FakeServices.h"
 #include "markup/Commands.h"
 #include "markup/MarkerScanner.h"
@@ -29,44 +30,6 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The box's blocks as one string: a line that begins after one of the box's
-// separators is set off by "|", a paragraph of the text by "^".
-QString blocksOf(const EditingBox &box)
-{
-    QString shown;
-    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
-        if (block != box.document()->begin())
-            shown += VisualBreaks::beginsAfterBreak(block) ? u'|' : u'^';
-        shown += block.text();
-    }
-    return shown;
-}
-
-// What a box that is given text in one write shows.
-QString freshBlocksOf(const QString &text)
-{
-    EditingBox fresh(0);
-    fresh.setText(text);
-    return blocksOf(fresh);
-}
-
-// The text that the document holds, the separators left out: what Text must
-// be, read the long way.
-QString documentText(const EditingBox &box)
-{
-    QString text;
-    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
-        if (block != box.document()->begin() && !VisualBreaks::beginsAfterBreak(block))
-            text += u'\r';
-        text += block.text();
-    }
-    return text;
-}
-
-} // namespace
 
 class TestVisualBreaks : public QObject
 {
