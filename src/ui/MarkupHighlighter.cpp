@@ -505,10 +505,16 @@ MarkupHighlighter::MarkupHighlighter(QTextDocument *document) : QSyntaxHighlight
 {
     for (std::size_t style = 0; style < m_formats.size(); ++style)
         m_formats[style] = styleFormat(Style(style));
-    connect(document, &QTextDocument::contentsChange, this, &MarkupHighlighter::takeChange);
+    m_changes =
+        connect(document, &QTextDocument::contentsChange, this, &MarkupHighlighter::takeChange);
 }
 
-MarkupHighlighter::~MarkupHighlighter() = default;
+MarkupHighlighter::~MarkupHighlighter()
+{
+    // The base class clears the document's formats as it goes, which the
+    // document reports as a change: this class is gone by then.
+    disconnect(m_changes);
+}
 
 void MarkupHighlighter::setDictionary(std::shared_ptr<const LanguageDictionary> dictionary)
 {

@@ -161,6 +161,7 @@ private:
     int m_generation = 0;
     bool m_held = false;
     QStringList m_switchedOff;
+    QMetaObject::Connection m_changes;
     // The first position changed while colouring was held.
     int m_heldFrom = 0;
     // Set while the highlighter colours: the changes of format it makes are
