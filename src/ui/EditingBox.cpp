@@ -5,6 +5,7 @@
 #include "markup/VisualLines.h"
 #include "preview/PreviewChange.h"
 #include "spelling/Spelling.h"
+#include "ui/KeptPicture.h"
 #include "ui/VisualBreaks.h"
 
 #include <QAction>
@@ -81,6 +82,7 @@ EditingBox::EditingBox(int index, QWidget *parent)
     // A scroll bar that came and went with the length of the text would
     // change the width of the lines, and a long text would be laid out once
     // before it appears and again after.
+    setVerticalScrollBar(new KeptScrollBar(Qt::Vertical));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(document(), &QTextDocument::contentsChange, this, &EditingBox::onContentsChange);
     connect(document(), &QTextDocument::contentsChanged, this, &EditingBox::onContentsChanged);
