@@ -365,6 +365,15 @@ void EditingBox::keyPressEvent(QKeyEvent *event)
 
 void EditingBox::paintEvent(QPaintEvent *event)
 {
+    // The lines shown keep their shaping, which a long write let go: each
+    // repaint, as every key makes, would shape them all again. Lines never
+    // shown keep none.
+    const int bottom = viewport()->height();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        block.layout()->setCacheEnabled(true);
+        if (blockBoundingGeometry(block).translated(contentOffset()).bottom() > bottom)
+            break;
+    }
     QPlainTextEdit::paintEvent(event);
     // The plain layout draws no space above a paragraph: a dotted rule above
     // each one that a CR of the text begins tells it from a line that only a
