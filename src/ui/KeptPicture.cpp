@@ -1,14 +1,10 @@
 #include "ui/KeptPicture.h"
 
-#include <QCoreApplication>
 #include <QDataStream>
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QPainter>
-#include <QPointer>
 #include <QStyle>
-#include <QStyleOptionButton>
-#include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
 
 void KeptPicture::paint(const QWidget &widget, QPainter &painter, const QByteArray &key,
@@ -74,85 +70,4 @@ void KeptScrollBar::paintEvent(QPaintEvent *event)
     m_kept.paint(*this, painter, key, [this, &option](QPainter &into) {
         style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &into, this);
     });
-}
-
-KeptStyle *KeptStyle::shared()
-{
-    static QPointer<KeptStyle> style;
-    if (!style) {
-        style = new KeptStyle;
-        // Gone with the application, after the windows.
-        style->setParent(QCoreApplication::instance());
-    }
-    return style;
-}
-
-void KeptStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
-                              QPainter *painter, const QWidget *widget) const
-{
-    const auto draw = [&](QPainter *into) {
-        QProxyStyle::drawPrimitive(element, option, into, widget);
-    };
-    if (element == PE_PanelLineEdit) {
-        if (const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option)) {
-            QByteArray key;
-            QDataStream(&key, QIODevice::WriteOnly)
-                << int(element) << frame->lineWidth << frame->midLineWidth << int(frame->features)
-                << int(frame->frameShape);
-            drawKept(painter, *option, key, draw);
-            return;
-        }
-    }
-    if (element == PE_PanelButtonCommand) {
-        if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option)) {
-            QByteArray key;
-            QDataStream(&key, QIODevice::WriteOnly) << int(element) << int(button->features);
-            drawKept(painter, *option, key, draw);
-            return;
-        }
-    }
-    QProxyStyle::drawPrimitive(element, option, painter, widget);
-}
-
-void KeptStyle::drawKept(QPainter *painter, const QStyleOption &option, QByteArray key,
-                         const std::function<void(QPainter *)> &draw) const
-{
-    // A painter that scales or blends otherwise than over draws afresh, as
-    // does a look too large to be worth keeping.
-    const QRect place = option.rect;
-    if (!painter->transform().isAffine() || painter->transform().type() > QTransform::TxTranslate ||
-        painter->opacity() != 1.0 ||
-        painter->compositionMode() != QPainter::CompositionMode_SourceOver || place.isEmpty() ||
-        qint64(place.width()) * place.height() > 1024 * 1024) {
-        draw(painter);
-        return;
-    }
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-    {
-        QDataStream stream(&key, QIODevice::Append);
-        stream << place.size() << ratio << int(option.state) << int(option.direction)
-               << option.palette.cacheKey() << quint64(reinterpret_cast<quintptr>(baseStyle()));
-    }
-    auto kept = m_looks.constFind(key);
-    if (kept == m_looks.cend()) {
-        // A window has a few dozen looks; a style that drew many more would
-        // keep them all otherwise.
-        constexpr qsizetype MostLooks = 256;
-        if (m_looks.size() >= MostLooks)
-            m_looks.clear();
-        QPixmap look(place.size() * ratio);
-        look.setDevicePixelRatio(ratio);
-        look.fill(Qt::transparent);
-        QPainter into(&look);
-        into.setFont(painter->font());
-        into.setPen(painter->pen());
-        into.setBrush(painter->brush());
-        into.setBackground(painter->background());
-        into.setRenderHints(painter->renderHints());
-        into.translate(-place.topLeft());
-        draw(&into);
-        into.end();
-        kept = m_looks.insert(key, look);
-    }
-    painter->drawPixmap(place.topLeft(), *kept);
 }

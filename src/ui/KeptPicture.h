@@ -4,13 +4,10 @@
 // drawing read, so that drawing it again unchanged, as every repaint of the
 // window around it does, is one copy of a picture rather than the style's
 // gradients and curves drawn afresh. The keeping widgets: the tab control's
-// frame and tabs, and the boxes' scroll bars; and through KeptStyle the
-// panels of the text boxes and buttons.
+// frame and tabs, and the boxes' scroll bars.
 
 #include <QByteArray>
-#include <QHash>
 #include <QPixmap>
-#include <QProxyStyle>
 #include <QScrollBar>
 #include <functional>
 
@@ -52,30 +49,4 @@ protected:
 
 private:
     KeptPicture m_kept;
-};
-
-// The application's style, with the panels of text boxes and push buttons
-// drawn once for each look and copied after: the window draws a dozen of them
-// at every repaint. What a panel looks like depends only on its size, state
-// and palette, all of which the kept look is found by. Panels are opaque, so
-// that the copy is exactly what drawing them afresh gives.
-class KeptStyle : public QProxyStyle
-{
-    Q_OBJECT
-
-public:
-    // The one the window's controls share, made on first use.
-    static KeptStyle *shared();
-
-    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
-                       const QWidget *widget = nullptr) const override;
-
-private:
-    KeptStyle() = default;
-    // Paints on painter what draw paints at option's place, from the look
-    // kept for key when there is one.
-    void drawKept(QPainter *painter, const QStyleOption &option, QByteArray key,
-                  const std::function<void(QPainter *)> &draw) const;
-
-    mutable QHash<QByteArray, QPixmap> m_looks;
 };

@@ -2,7 +2,6 @@
 
 #include "ui/EditingBox.h"
 #include "ui/FlagButton.h"
-#include "ui/KeptPicture.h"
 #include "ui/PreviewBox.h"
 #include "ui/TabControl.h"
 #include "ui/Twips.h"
@@ -58,18 +57,15 @@ QWidget *makeControl(const ControlLayout &control, Language language, QWidget *p
         break;
     case ControlKind::TextBox: {
         auto *box = new QLineEdit(caption, parent);
-        box->setStyle(KeptStyle::shared());
         keepWholeTexts(box);
         made = box;
         break;
     }
     case ControlKind::ColourBox:
         made = new QLineEdit(caption, parent);
-        made->setStyle(KeptStyle::shared());
         break;
     case ControlKind::Button:
         made = new QPushButton(caption, parent);
-        made->setStyle(KeptStyle::shared());
         break;
     case ControlKind::FlagButton:
         made = new FlagButton(caption, parent);

@@ -5,11 +5,8 @@
 #include "ui/TabControl.h"
 
 #include <QImage>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <memory>
 
 class TestKeptPicture : public QObject
 {
@@ -19,8 +16,6 @@ private slots:
     void scrollBarFollowsItsState_data();
     void scrollBarFollowsItsState();
     void tabControlFollowsItsState();
-    void keptStyleDrawsAsItsBase_data();
-    void keptStyleDrawsAsItsBase();
 };
 
 void TestKeptPicture::scrollBarFollowsItsState_data()
@@ -95,46 +90,6 @@ void TestKeptPicture::tabControlFollowsItsState()
     const QImage narrow = kept.grab().toImage();
     QCOMPARE(narrow.width(), 300);
     QVERIFY(narrow != fresh(4, -1));
-}
-
-void TestKeptPicture::keptStyleDrawsAsItsBase_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("enabled");
-    QTest::addColumn<QSize>("size");
-    for (const QString &kind : {u"text box"_qs, u"button"_qs, u"default button"_qs}) {
-        QTest::addRow("%s", qPrintable(kind)) << kind << true << QSize(129, 21);
-        QTest::addRow("%s, disabled", qPrintable(kind)) << kind << false << QSize(129, 21);
-        QTest::addRow("%s, larger", qPrintable(kind)) << kind << true << QSize(300, 97);
-    }
-}
-
-void TestKeptPicture::keptStyleDrawsAsItsBase()
-{
-    QFETCH(QString, kind);
-    QFETCH(bool, enabled);
-    QFETCH(QSize, size);
-    const auto make = [&kind]() -> std::unique_ptr<QWidget> {
-        if (kind == u"text box")
-            return std::make_unique<QLineEdit>(u"Arial"_qs);
-        auto button = std::make_unique<QPushButton>(u"Save"_qs);
-        button->setDefault(kind == u"default button");
-        return button;
-    };
-    const std::unique_ptr<QWidget> kept = make();
-    const std::unique_ptr<QWidget> plain = make();
-    kept->setStyle(KeptStyle::shared());
-    for (QWidget *widget : {kept.get(), plain.get()}) {
-        // The kept look of the other state and size must not stand in.
-        widget->resize(size.width() + 7, size.height() + 3);
-        widget->setEnabled(!enabled);
-        widget->grab();
-        widget->resize(size);
-        widget->setEnabled(enabled);
-    }
-    const QImage drawn = kept->grab().toImage();
-    QCOMPARE(drawn, plain->grab().toImage());
-    QCOMPARE(kept->grab().toImage(), drawn);
 }
 
 QTEST_MAIN(TestKeptPicture)
