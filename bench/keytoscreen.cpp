@@ -55,6 +55,10 @@ namespace {
 // runs the entry's checks and than the caret's blink, so that neither of
 // those ever comes between a key and its repaint.
 constexpr int QuietMs = 120;
+// How long the window is left to itself before the first key: longer than
+// that pause, so that the checks that the start and the click began have
+// marked the tabs before the keys rather than between one and its repaint.
+constexpr int FirstPauseMs = 500;
 constexpr int StartTimeoutMs = 30000;
 constexpr int SettleTimeoutMs = 30000;
 constexpr int KeyTimeoutMs = 10000;
@@ -422,6 +426,9 @@ Measurement measure(XConnection &display, const std::vector<std::string> &argume
     watched.focusEnd();
     if (!settle())
         return {std::nullopt, "its window never stopped drawing after the click"};
+    watched.waitQuiet(FirstPauseMs, Clock::now() + std::chrono::milliseconds(FirstPauseMs));
+    if (!settle())
+        return {std::nullopt, "its window never stopped drawing after the checks"};
 
     const KeyCode letter = display.keyCode(XK_a);
     std::vector<double> times;

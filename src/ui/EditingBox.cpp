@@ -5,6 +5,7 @@
 #include "markup/VisualLines.h"
 #include "preview/PreviewChange.h"
 #include "spelling/Spelling.h"
+#include "ui/KeptPicture.h"
 #include "ui/VisualBreaks.h"
 
 #include <QAction>
@@ -115,6 +116,7 @@ EditingBox::EditingBox(int index, QWidget *parent)
     // A scroll bar that came and went with the length of the text would
     // change the width of the lines, and a long text would be laid out once
     // before it appears and again after.
+    setVerticalScrollBar(new KeptScrollBar(Qt::Vertical));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(document(), &QTextDocument::contentsChange, this, &EditingBox::onContentsChange);
     connect(document(), &QTextDocument::contentsChanged, this, &EditingBox::onContentsChanged);
@@ -401,6 +403,15 @@ void EditingBox::keyPressEvent(QKeyEvent *event)
 
 void EditingBox::paintEvent(QPaintEvent *event)
 {
+    // The lines shown keep their shaping, which a long write let go: each
+    // repaint, as every key makes, would shape them all again. Lines never
+    // shown keep none.
+    const int bottom = viewport()->height();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        block.layout()->setCacheEnabled(true);
+        if (blockBoundingGeometry(block).translated(contentOffset()).bottom() > bottom)
+            break;
+    }
     QPlainTextEdit::paintEvent(event);
     // The plain layout draws no space above a paragraph: a dotted rule above
     // each one that a CR of the text begins tells it from a line that only a

@@ -59,7 +59,12 @@ LanguagePage::LanguagePage(Language language, QWidget *editingPage, QWidget *pre
                 colourShown();
         },
         Qt::DirectConnection);
-    connect(m_highlighter, &MarkupHighlighter::waiting, this, &LanguagePage::colourShown);
+    // So is a box on a page not shown whose lines wait for another reason,
+    // such as a copy into it.
+    connect(m_highlighter, &MarkupHighlighter::waiting, this, [this] {
+        if (m_editingBox->isVisible())
+            colourShown();
+    });
     m_editingBox->installEventFilter(this);
     m_editingViewport = m_editingBox->viewport();
     m_editingViewport->installEventFilter(this);

@@ -2,6 +2,7 @@
 
 #include "markup/MarkupEdit.h"
 #include "preview/PreviewChange.h"
+#include "ui/KeptPicture.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -29,6 +30,7 @@ PreviewBox::PreviewBox(int index, QWidget *parent) : QTextEdit(parent), RichText
     // A scroll bar that came and went with the length of the text would
     // change the width of the lines, and a long text would be laid out once
     // before it appears and again after.
+    setVerticalScrollBar(new KeptScrollBar(Qt::Vertical));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(document(), &QTextDocument::contentsChange, this, &PreviewBox::onContentsChange);
     connect(document(), &QTextDocument::contentsChanged, this, &PreviewBox::onContentsChanged);

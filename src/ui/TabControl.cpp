@@ -2,16 +2,18 @@
 
 #include "ui/TabControlAccessible.h"
 
+#include <QDataStream>
 #include <QHelpEvent>
+#include <QIODevice>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStyleOptionTab>
 #include <QStyleOptionTabWidgetFrame>
-#include <QStylePainter>
 #include <QToolTip>
 
 namespace {
@@ -125,8 +127,20 @@ void TabControl::moveBy(int step)
 
 void TabControl::paintEvent(QPaintEvent *)
 {
-    QStylePainter painter(this);
+    // The frame and the tabs change only with the tab in front, a warning
+    // mark, a caption, the focus and the window's looks: a repaint of the
+    // window around them, as each key makes, copies what they last were.
+    QStyleOption state;
+    state.initFrom(this);
+    QByteArray key = KeptPicture::keyOf(*this, state);
+    QDataStream stream(&key, QIODevice::Append);
+    stream << m_current << m_captions << m_warnings << hasFocus();
+    QPainter painter(this);
+    m_kept.paint(*this, painter, key, [this](QPainter &into) { drawTabs(into); });
+}
 
+void TabControl::drawTabs(QPainter &painter)
+{
     QStyleOptionTabWidgetFrame frame;
     frame.initFrom(this);
     frame.rect = QRect(0, stripHeight(), width(), height() - stripHeight());
@@ -134,7 +148,7 @@ void TabControl::paintEvent(QPaintEvent *)
     frame.tabBarRect = QRect(0, 0, width(), stripHeight());
     frame.tabBarSize = frame.tabBarRect.size();
     frame.selectedTabRect = tabRect(m_current);
-    painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);
+    style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
 
     const auto drawTab = [&](int index) {
         QStyleOptionTab tab;
@@ -175,7 +189,7 @@ void TabControl::paintEvent(QPaintEvent *)
         painter.save();
         painter.setClipRect(tab.rect.adjusted(
             0, 0, 0, style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, &tab, this)));
-        painter.drawControl(QStyle::CE_TabBarTab, tab);
+        style()->drawControl(QStyle::CE_TabBarTab, &tab, &painter, this);
         if (mark > 0) {
             const QIcon warning =
                 style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this);

@@ -9,10 +9,13 @@
 // edge. Assistive technology reads the strip as a page tab list of page tabs
 // (TabControlAccessible.h).
 
+#include "ui/KeptPicture.h"
+
 #include <QList>
 #include <QStringList>
 #include <QWidget>
 
+class QPainter;
 class QStackedWidget;
 
 class TabControl : public QWidget
@@ -57,6 +60,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The frame and the tabs with their captions and marks.
+    void drawTabs(QPainter &painter);
     void layoutPages();
     int tabAt(const QPoint &position) const;
     void moveBy(int step);
@@ -67,4 +72,5 @@ private:
     QList<bool> m_warnings;
     QStackedWidget *m_pages;
     int m_current = -1;
+    KeptPicture m_kept;
 };

@@ -72,7 +72,8 @@ private slots:
     void modifiedMark_data();
     void modifiedMark();
     void loadLaysOutEachBoxOnce();
-    void longLoadColouredAsShown();
+    void longWriteColouredAsShown_data();
+    void longWriteColouredAsShown();
 
 private:
     EditingBox *box(int index) const
@@ -349,16 +350,31 @@ void TestWindowFollow::loadLaysOutEachBoxOnce()
     }
 }
 
-void TestWindowFollow::longLoadColouredAsShown()
+void TestWindowFollow::longWriteColouredAsShown_data()
 {
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("loaded") << false;
+    QTest::newRow("copied from English") << true;
+}
+
+void TestWindowFollow::longWriteColouredAsShown()
+{
+    QFETCH(bool, copied);
     // A faulty colour marker on every line: each line shown is underlined.
     QString body;
     while (body.size() < 32000)
         body += u"The keep \\n<dc=300,0,0>\\nstands.\\n<br>\\n"_s;
     QTemporaryDir files;
     QVERIFY(files.isValid());
-    writeSchema(files.path(), u"long"_s, body);
-    m_window->Load(u"long"_s, files.path());
+    if (copied) {
+        box(0)->setText(body);
+        m_window->findChild<QPushButton *>(u"cmdCopy_0"_s)->click();
+        for (int i = 1; i < 4; ++i)
+            QCOMPARE(box(i)->Text(), body);
+    } else {
+        writeSchema(files.path(), u"long"_s, body);
+        m_window->Load(u"long"_s, files.path());
+    }
     QCOMPARE(m_services->messages, QList<FakeServices::Message>());
     QCoreApplication::processEvents();
 
@@ -378,8 +394,8 @@ void TestWindowFollow::longLoadColouredAsShown()
         EditingBox *editing = box(i);
         const auto *highlighter = editing->document()->findChild<MarkupHighlighter *>();
         QVERIFY(highlighter);
-        // What the shown box shows first is coloured by the time the load is
-        // over; a hidden page's once it is drawn.
+        // What the shown box shows first is coloured by the time the write
+        // is over; a hidden page's once it is drawn.
         if (i > 0) {
             tabMain()->setCurrentIndex(i);
             editing->viewport()->grab();
