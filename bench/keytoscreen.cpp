@@ -469,13 +469,11 @@ std::optional<std::string> writeSchema(const QTemporaryDir &folder, qsizetype le
 
 // How many times the plain text edit's time a key may take at the lengths
 // that have a target: a body of the longest length that positions count to,
-// and one of 512K characters.
+// and one of 512K characters, alike.
 std::optional<double> targetRatio(qsizetype length)
 {
-    if (length == BodyLength)
+    if (length == BodyLength || length == LongBodyLength)
         return 3.0;
-    if (length == LongBodyLength)
-        return 12.0;
     return std::nullopt;
 }
 
