@@ -271,6 +271,9 @@ private:
     // step.
     void checkResult(const char *way, EditingBox &box, const QString &body, int stepsBefore,
                      const QString &text, int start, int length);
+    // A "Z" typed into the box goes over the selection of length characters
+    // at start in body, or in at start without one.
+    void typeZ(const char *way, EditingBox &box, const QString &body, int start, int length);
 
     QTemporaryDir m_data;
     std::array<std::unique_ptr<FormWindow>, 3> m_forms;
@@ -294,6 +297,15 @@ void TestMarkerUnits::cleanupTestCase()
 {
     for (auto &form : m_forms)
         form.reset();
+}
+
+void TestMarkerUnits::typeZ(const char *way, EditingBox &box, const QString &body, int start,
+                            int length)
+{
+    QTest::keyClicks(&box, u"Z"_s);
+    const QString typed = QString(body).replace(start, length, u"Z"_s);
+    QVERIFY2(box.Text() == typed, way);
+    QCOMPARE(blocksOf(box), freshBlocksOf(typed));
 }
 
 void TestMarkerUnits::fill(FormWindow &form, const char *way, const QString &body)
@@ -454,10 +466,7 @@ void TestMarkerUnits::wordOperations()
         if (text == body && length > 0) {
             box.setSelStart(start);
             box.setSelLength(length);
-            QTest::keyClicks(&box, u"Z"_s);
-            const QString typed = QString(body).replace(start, length, u"Z"_s);
-            QVERIFY2(box.Text() == typed, Forms[i]);
-            QCOMPARE(blocksOf(box), freshBlocksOf(typed));
+            typeZ(Forms[i], box, body, start, length);
         }
     }
 }
@@ -543,10 +552,7 @@ void TestMarkerUnits::lineKeys()
             return;
         // Typing where the caret is goes into that line.
         if (text == body && length == 0) {
-            QTest::keyClicks(&box, u"Z"_s);
-            const QString typed = QString(body).insert(start, u'Z');
-            QVERIFY2(box.Text() == typed, Forms[i]);
-            QCOMPARE(blocksOf(box), freshBlocksOf(typed));
+            typeZ(Forms[i], box, body, start, 0);
         }
     }
 }
@@ -624,10 +630,7 @@ void TestMarkerUnits::clicks()
         if (QTest::currentTestFailed())
             return;
         // Typing there goes in at the caret, or over the selected line.
-        QTest::keyClicks(&box, u"Z"_s);
-        const QString typed = QString(body).replace(start, length, u"Z"_s);
-        QVERIFY2(box.Text() == typed, Forms[i]);
-        QCOMPARE(blocksOf(box), freshBlocksOf(typed));
+        typeZ(Forms[i], box, body, start, length);
     }
 }
 
