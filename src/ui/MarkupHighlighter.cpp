@@ -480,20 +480,22 @@ public:
     // The block's own text, and what stood around it.
     QString text;
     BlockContext context;
-    // What the walk read, and where in it the block's text begins. The
-    // markers and faults are placed in it; the misspelt words in the block.
+    // What the walk read; the markers and faults are placed in it, the
+    // misspelt words in the block.
     QString walk;
-    qsizetype offset = 0;
     // The highlighter's generation it was coloured in.
     int generation = 0;
     QList<MarkerSpan> spans;
     BlockFaults faults;
     QList<WordSpan> misspelt;
 
+    // Where the block's text begins in the walk.
+    qsizetype offset() const { return context.before.size(); }
+
     // Whether a step of the walk that begins in the block reaches its end.
     bool reachesEnd() const
     {
-        const qsizetype end = offset + text.size();
+        const qsizetype end = offset() + text.size();
         const auto next =
             std::partition_point(faults.steps.cbegin(), faults.steps.cend(),
                                  [end](const WalkStep &step) { return step.start < end; });
@@ -668,11 +670,10 @@ MarkupHighlighter::BlockMarkers MarkupHighlighter::readBlock(const QTextBlock &b
     read.text = block.text();
     read.context = contextOf(block);
     read.walk = read.context.walk(read.text);
-    read.offset = read.context.before.size();
     read.faults = faultsOf(read.walk, nullptr, nullptr);
     if (spell) {
-        read.misspelt = misspeltIn(speller(), read.walk, read.faults, read.offset,
-                                   read.offset + read.text.size());
+        read.misspelt = misspeltIn(speller(), read.walk, read.faults, read.offset(),
+                                   read.offset() + read.text.size());
     }
     return read;
 }
@@ -822,7 +823,7 @@ QString MarkupHighlighter::toolTipAt(int position) const
         data = &read;
     }
     // The CR after the block stands at its end.
-    const qsizetype at = data->offset + offset;
+    const qsizetype at = data->offset() + offset;
     for (const ShownFault &fault : data->faults.faults) {
         if (fault.start <= at && at < fault.end && !isSwitchedOff(fault.check))
             reasons.append(fault.message);
@@ -867,7 +868,7 @@ QStringList MarkupHighlighter::faults(qsizetype limit) const
         // A fault is told by the block it begins in, over all of its
         // characters; the CR after the block is the block's.
         for (const ShownFault &fault : data->faults.faults) {
-            const qsizetype start = fault.start - data->offset;
+            const qsizetype start = fault.start - data->offset();
             const bool atCr = fault.start < data->walk.size() && data->walk[fault.start] == u'\r';
             if (start >= 0 && (start < text.size() || (start == text.size() && atCr)) &&
                 !isSwitchedOff(fault.check)) {
@@ -978,7 +979,6 @@ void MarkupHighlighter::highlightBlock(const QString &text)
     last->text = text;
     last->context = context;
     last->walk = walk;
-    last->offset = offset;
     last->generation = m_generation;
     last->spans = std::move(spans);
     last->faults = std::move(faults);
