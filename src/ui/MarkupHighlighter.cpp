@@ -387,17 +387,33 @@ QString charactersBefore(const QTextDocument &document, int position, int count)
 // follows at one; a line separator of the box is no character.
 constexpr int Lookahead = 40;
 
+// The first count characters of block, or all of them when it has fewer. A
+// short block's text is taken whole, in one walk of the document; a long one
+// is read character by character, rather than copied whole for a few of its
+// characters, as each character costs a search of the document.
+void appendFirst(QString &to, const QTextBlock &block, int count)
+{
+    const int length = block.length() - 1;
+    count = std::min(count, length);
+    if (count <= 0)
+        return;
+    if (length <= 4 * Lookahead) {
+        to.append(QStringView(block.text()).first(count));
+        return;
+    }
+    const QTextDocument &document = *block.document();
+    for (int i = 0; i < count; ++i)
+        to.append(document.characterAt(block.position() + i));
+}
+
 QString lookaheadOf(const QTextBlock &block)
 {
     QString after;
-    const QTextDocument &document = *block.document();
     for (QTextBlock next = block.next(); next.isValid() && after.size() < Lookahead;
          next = next.next()) {
         if (followsCr(next))
             after.append(u'\r');
-        const int take = std::min(next.length() - 1, Lookahead - int(after.size()));
-        for (int i = 0; i < take; ++i)
-            after.append(document.characterAt(next.position() + i));
+        appendFirst(after, next, Lookahead - int(after.size()));
     }
     return after;
 }

@@ -149,6 +149,8 @@ private slots:
     void underlinesAreTheChecksMarkerFaults();
     void heldWriteColouredFromALineFurtherDown();
     void typingAfterAMarkerCutAtTheEnd();
+    void markerReachingIntoALongParagraph_data();
+    void markerReachingIntoALongParagraph();
 
 private:
     // Compares what the box shows for its text with the checks' findings:
@@ -301,6 +303,36 @@ void TestFaultAgreement::typingAfterAMarkerCutAtTheEnd()
     m_box->setTextCursor(cursor);
     QTest::keyClicks(m_box.get(), u"2,3"_s);
     QCOMPARE(m_box->Text(), u"\\n<dc=1\r2,3"_s);
+    compareWithChecks(m_box->Text());
+}
+
+void TestFaultAgreement::markerReachingIntoALongParagraph_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("sound") << u"2,3>\\n"_s;
+    QTest::newRow("faulty component") << u"2,300>\\n"_s;
+    QTest::newRow("cut again") << u"2"_s;
+}
+
+void TestFaultAgreement::markerReachingIntoALongParagraph()
+{
+    // The paragraph a colour marker reaches into is far longer than what
+    // the marker reads of it; typing at its end, out of the marker's reach,
+    // and in the marker both leave the underlines those of the checks.
+    QFETCH(QString, ending);
+    QString body = u"words \\n<dc=1\r"_s + ending;
+    while (body.size() < 400)
+        body += u" the keep stands"_s;
+    m_box->setText(body);
+    compareWithChecks(m_box->Text());
+    QTextCursor cursor = m_box->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    m_box->setTextCursor(cursor);
+    QTest::keyClicks(m_box.get(), u" on"_s);
+    compareWithChecks(m_box->Text());
+    m_box->setSelStart(body.indexOf(u'\r') - 1);
+    QTest::keyClicks(m_box.get(), u"5"_s);
+    QVERIFY(m_box->Text().contains(u"<dc=51\r"_s));
     compareWithChecks(m_box->Text());
 }
 
