@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextBlockFormat>
@@ -49,6 +50,26 @@ void keepShaping(QTextDocument &document, int from, int added)
             break;
     }
 }
+
+// Qt's plain layout takes a change of the document, from, removed and added,
+// to reach from from to from + removed + added - 1 of the changed document,
+// and lets go the layout of every block in that stretch. New formats for a
+// block, as highlighting sets them on every key, come as its whole length
+// removed and added again: the stretch reaches into the blocks after it, and
+// the layout draws the whole viewport again instead of the one block. What
+// changed in the document is from to from + added; a change that only
+// removes keeps the layout's own reach.
+class LineLayout : public QPlainTextDocumentLayout
+{
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
+protected:
+    void documentChanged(int from, int removed, int added) override
+    {
+        QPlainTextDocumentLayout::documentChanged(from, added > 0 ? 0 : removed, added);
+    }
+};
 
 // A write at least this long has its lines broken as it goes in.
 constexpr qsizetype LongWrite = 512;
@@ -106,6 +127,12 @@ bool isVerticalMove(const QKeyEvent &event)
 EditingBox::EditingBox(int index, QWidget *parent)
     : QPlainTextEdit(parent), RichTextBox(this, index)
 {
+    // The document keeps its settings; only its layout is the box's own,
+    // drawing for the viewport as the one it replaces did.
+    auto *layout = new LineLayout(document());
+    document()->setDocumentLayout(layout);
+    layout->setPaintDevice(viewport());
+    setDocument(document());
     keepUnshaped();
     // The game sets every text left to right. Fixing the direction also
     // spares the layout a scan of every paragraph for its first strong

@@ -525,6 +525,8 @@ MarkupHighlighter::MarkupHighlighter(QTextDocument *document) : QSyntaxHighlight
         m_formats[style] = styleFormat(Style(style));
     m_changes =
         connect(document, &QTextDocument::contentsChange, this, &MarkupHighlighter::takeChange);
+    m_edits = connect(document, &QTextDocument::contentsChanged, this,
+                      &MarkupHighlighter::colourReaching);
 }
 
 MarkupHighlighter::~MarkupHighlighter()
@@ -532,6 +534,7 @@ MarkupHighlighter::~MarkupHighlighter()
     // The base class clears the document's formats as it goes, which the
     // document reports as a change: this class is gone by then.
     disconnect(m_changes);
+    disconnect(m_edits);
 }
 
 void MarkupHighlighter::setDictionary(std::shared_ptr<const LanguageDictionary> dictionary)
@@ -705,23 +708,39 @@ void MarkupHighlighter::takeChange(int from, int removed, int added)
         m_heldFrom = std::min(m_heldFrom, from);
         return;
     }
-    // The blocks before the change that see it after them, each coloured
-    // again from the first on, when what they see has changed. A line
+    // The blocks before the change that may see it after them. A line
     // separator of the box counts here, though it is no character.
     QTextBlock block = doc->findBlock(from);
-    QList<QTextBlock> reaching;
+    QList<int> reaching;
     for (int distance = from - block.position();
          block.previous().isValid() && distance <= 2 * Lookahead;) {
         block = block.previous();
-        reaching.prepend(block);
+        reaching.prepend(block.position());
         distance += block.length();
     }
+    m_reaching.append(reaching);
+}
+
+void MarkupHighlighter::colourReaching()
+{
+    if (m_colouring || m_held) {
+        m_reaching.clear();
+        return;
+    }
     // Only a marker that reaches the end of such a block reads what follows
-    // it for its extent; its faults and colour lie within that. Coloured as
-    // the base class colours a change, with no edit of the document's own:
-    // one would end inside the change being reported, and tell of it before
-    // the box has placed its line separators.
-    for (const QTextBlock &before : std::as_const(reaching)) {
+    // it for its extent; its faults and colour lie within that. Each is
+    // coloured once the edit is over, as a change of its own: coloured inside
+    // the edit, its new formats would make the layout take the edit for one
+    // over several blocks and draw the whole box again, and would tell of
+    // the edit before the box has placed its line separators. Coloured as the
+    // base class colours a change, with no edit of the document's own.
+    const QList<int> reaching = std::exchange(m_reaching, {});
+    for (const int position : reaching) {
+        const QTextBlock before = document()->findBlock(position);
+        // A block that the edit merged with the one after it was coloured
+        // with it.
+        if (!before.isValid() || before.position() != position)
+            continue;
         const auto *data = dynamic_cast<const BlockMarkers *>(before.userData());
         if (!data || (data->reachesEnd() && data->context.after != lookaheadOf(before))) {
             QMetaObject::invokeMethod(this, "_q_reformatBlocks", Qt::DirectConnection,

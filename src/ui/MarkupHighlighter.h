@@ -110,9 +110,12 @@ private:
     class BlockMarkers;
 
     // The document changed from position on: the paragraphs before it that
-    // see the change after them are coloured again; while colouring is held,
-    // the first change is kept.
+    // may see the change after them are kept to be looked at once the edit
+    // is over; while colouring is held, the first change is kept.
     void takeChange(int from, int removed, int added);
+    // Once an edit is over, the paragraphs kept by takeChange whose markers
+    // see a change after them are coloured again.
+    void colourReaching();
     // Colours the block again, and on while what it hands on changes.
     void recolour(const QTextBlock &block);
     // How many characters of the blocks before block's end the walk is
@@ -162,6 +165,9 @@ private:
     bool m_held = false;
     QStringList m_switchedOff;
     QMetaObject::Connection m_changes;
+    QMetaObject::Connection m_edits;
+    // Where the paragraphs that takeChange kept begin.
+    QList<int> m_reaching;
     // The first position changed while colouring was held.
     int m_heldFrom = 0;
     // Set while the highlighter colours: the changes of format it makes are

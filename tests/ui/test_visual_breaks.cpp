@@ -9,6 +9,7 @@
 #include "markup/MarkupEdit.h"
 #include "schema/SchemaFile.h"
 #include "ui/EditingBox.h"
+#include "ui/MarkupHighlighter.h"
 #include "ui/PreviewBox.h"
 #include "ui/VisualBreaks.h"
 #include "ui/WindowAccessible.h"
@@ -22,6 +23,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +68,8 @@ private slots:
     void wordKeysThroughTheWindow_data();
     void wordKeysThroughTheWindow();
     void leftAfterDeletesAtALineEnd();
+    void aKeyDrawsTheLinesItChanges_data();
+    void aKeyDrawsTheLinesItChanges();
 };
 
 void TestVisualBreaks::linesAfterBreakMarkers_data()
@@ -881,6 +885,68 @@ void TestVisualBreaks::leftAfterDeletesAtALineEnd()
         QCOMPARE(box.SelStart(), qsizetype(expected));
     }
     QCOMPARE(blocksOf(box), freshBlocksOf(box.Text()));
+}
+
+namespace {
+
+// Gathers what a widget is asked to draw.
+class PaintedRegion : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+    QRegion region;
+};
+
+} // namespace
+
+void TestVisualBreaks::aKeyDrawsTheLinesItChanges_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("typed");
+    QString lines;
+    for (int i = 0; i < 30; ++i)
+        lines += u"the keep stands\\n<br>\\n"_s;
+    // The highlighter looks again at the line before one typed in near its
+    // start, for a marker reaching over its end.
+    QTest::newRow("at the start of a line") << lines + u"on"_s << u"a"_s;
+    QTest::newRow("a word") << lines + u"on a hill"_s << u" dark"_s;
+    QTest::newRow("a misspelt word") << lines + u"on a hill"_s << u" keeq"_s;
+}
+
+void TestVisualBreaks::aKeyDrawsTheLinesItChanges()
+{
+    // A key typed in a box full of coloured lines draws again the line typed
+    // in and the one before it, with the caret, not the whole box.
+    QFETCH(QString, body);
+    QFETCH(QString, typed);
+    EditingBox box(0);
+    box.resize(377, 217);
+    MarkupHighlighter highlighter(box.document());
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setText(body);
+    box.setSelStart(body.size());
+    QCoreApplication::processEvents();
+    box.viewport()->repaint();
+
+    PaintedRegion painted;
+    box.viewport()->installEventFilter(&painted);
+    for (const QChar c : typed) {
+        QTest::keyClick(&box, c.toLatin1());
+        QCoreApplication::processEvents();
+    }
+    box.viewport()->removeEventFilter(&painted);
+    QCOMPARE(box.Text(), body + typed);
+    QVERIFY(!painted.region.isEmpty());
+    // A few lines of the fifteen the box shows.
+    const int drawn = painted.region.boundingRect().height();
+    QVERIFY2(drawn <= 4 * box.fontMetrics().lineSpacing(),
+             qPrintable(u"%1 of %2 pixels drawn"_s.arg(drawn).arg(box.viewport()->height())));
 }
 
 QTEST_MAIN(TestVisualBreaks)
