@@ -611,30 +611,42 @@ void EditingBox::insertMarkup(QTextCursor &cursor, QStringView text, const QList
     // up once rather than for each piece.
     QTextCharFormat characters = cursor.charFormat();
     characters.clearProperty(QTextFormat::ObjectIndex);
+    // The document copies the characters into its own buffer.
+    const auto insert = [&cursor, &characters](QStringView piece) {
+        if (!piece.isEmpty())
+            cursor.insertText(QString::fromRawData(piece.data(), piece.size()), characters);
+    };
     qsizetype line = 0;
-    qsizetype paragraph = -1;
+    QString rest;
     for (qsizetype from = 0;;) {
-        if (paragraph < from) {
-            paragraph = text.indexOf(ParagraphBreak, from);
-            if (paragraph < 0)
-                paragraph = text.size();
-        }
-        qsizetype at = paragraph;
-        const bool breaksHere = line < lines.size() && lines[line] <= at;
-        if (breaksHere)
-            at = lines[line++];
-        // The document copies the characters into its own buffer.
-        if (at > from)
-            cursor.insertText(QString::fromRawData(text.data() + from, at - from), characters);
-        if (breaksHere) {
+        qsizetype end = text.indexOf(ParagraphBreak, from);
+        if (end < 0)
+            end = text.size();
+        // The paragraph's text up to its first separator goes into the block
+        // the cursor is in, and that separator starts a block of a line's
+        // format. The lines after it go in with one insertion, a paragraph
+        // separator of Qt's before each: the document gives every block it
+        // starts so the format of the block it splits, a line's.
+        if (line < lines.size() && lines[line] <= end) {
+            const qsizetype first = lines[line++];
+            insert(text.sliced(from, first - from));
             cursor.insertBlock(lineStart, characters);
-            from = at;
-            continue;
+            rest.clear();
+            qsizetype at = first;
+            for (; line < lines.size() && lines[line] <= end; ++line) {
+                rest.append(text.sliced(at, lines[line] - at));
+                rest.append(QChar::ParagraphSeparator);
+                at = lines[line];
+            }
+            rest.append(text.sliced(at, end - at));
+            insert(rest);
+        } else {
+            insert(text.sliced(from, end - from));
         }
-        if (at == text.size())
+        if (end == text.size())
             break;
         cursor.insertBlock(paragraphStart, characters);
-        from = at + 1;
+        from = end + 1;
     }
 }
 
