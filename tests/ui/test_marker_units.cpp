@@ -265,6 +265,11 @@ private:
     // Gives the window of form the body, typed, loaded or pasted, with the
     // focus in its English box and an undo history that begins with it.
     void fill(FormWindow &form, const char *way, const QString &body);
+    // Runs a row's operation in the window of each form, on the body given to
+    // it that way, with the undo steps the box holds then; stops after the
+    // first form that fails.
+    using Operation = std::function<void(const char *way, EditingBox &box, int steps)>;
+    void inEachForm(const QString &body, const Operation &operation);
     // What every row checks after its operation: the text and the selection,
     // the caret off any separator, the lines of a fresh box; an edit goes
     // back to the body with one Ctrl+Z, and anything else leaves no undo
@@ -335,6 +340,17 @@ void TestMarkerUnits::fill(FormWindow &form, const char *way, const QString &bod
     // is taken for the third of an earlier double click.
     QTest::mouseClick(box.viewport(), Qt::LeftButton, {},
                       QPoint(box.viewport()->width() - 2, box.viewport()->height() - 2));
+}
+
+void TestMarkerUnits::inEachForm(const QString &body, const Operation &operation)
+{
+    for (qsizetype i = 0; i < qsizetype(Forms.size()); ++i) {
+        FormWindow &form = *m_forms[i];
+        fill(form, Forms[i], body);
+        operation(Forms[i], *form.box, form.box->document()->availableUndoSteps());
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 void TestMarkerUnits::checkResult(const char *way, EditingBox &box, const QString &body,
@@ -447,11 +463,7 @@ void TestMarkerUnits::wordOperations()
     QFETCH(int, start);
     QFETCH(int, length);
 
-    for (qsizetype i = 0; i < qsizetype(Forms.size()); ++i) {
-        FormWindow &form = *m_forms[i];
-        EditingBox &box = *form.box;
-        fill(form, Forms[i], body);
-        const int steps = box.document()->availableUndoSteps();
+    inEachForm(body, [&](const char *way, EditingBox &box, int steps) {
         if (doubleClick) {
             QTest::mouseDClick(box.viewport(), Qt::LeftButton, {}, pointOf(box, caret));
         } else {
@@ -459,16 +471,16 @@ void TestMarkerUnits::wordOperations()
             for (int k = 0; k < keys.count(); ++k)
                 QTest::keyClick(&box, keys[k].key(), keys[k].keyboardModifiers());
         }
-        checkResult(Forms[i], box, body, steps, text, start, length);
+        checkResult(way, box, body, steps, text, start, length);
         if (QTest::currentTestFailed())
             return;
         // Typing over what is selected replaces exactly that.
         if (text == body && length > 0) {
             box.setSelStart(start);
             box.setSelLength(length);
-            typeZ(Forms[i], box, body, start, length);
+            typeZ(way, box, body, start, length);
         }
-    }
+    });
 }
 
 // End, Home, Shift+End and Shift+Home keep to the line's text, the break
@@ -538,23 +550,19 @@ void TestMarkerUnits::lineKeys()
     QFETCH(int, start);
     QFETCH(int, length);
 
-    for (qsizetype i = 0; i < qsizetype(Forms.size()); ++i) {
-        FormWindow &form = *m_forms[i];
-        EditingBox &box = *form.box;
-        fill(form, Forms[i], body);
-        const int steps = box.document()->availableUndoSteps();
+    inEachForm(body, [&](const char *way, EditingBox &box, int steps) {
         box.setSelStart(caret);
         for (int k = 0; k < keys.count(); ++k)
             QTest::keyClick(&box, keys[k].key(), keys[k].keyboardModifiers());
         // A key that selects leaves the caret at the selection's far end.
-        checkResult(Forms[i], box, body, steps, text, start, length);
+        checkResult(way, box, body, steps, text, start, length);
         if (QTest::currentTestFailed())
             return;
         // Typing where the caret is goes into that line.
         if (text == body && length == 0) {
-            typeZ(Forms[i], box, body, start, 0);
+            typeZ(way, box, body, start, 0);
         }
-    }
+    });
 }
 
 // A click never leaves the caret between a marker and its separator: past
@@ -605,11 +613,7 @@ void TestMarkerUnits::clicks()
     QFETCH(int, start);
     QFETCH(int, length);
 
-    for (qsizetype i = 0; i < qsizetype(Forms.size()); ++i) {
-        FormWindow &form = *m_forms[i];
-        EditingBox &box = *form.box;
-        fill(form, Forms[i], body);
-        const int steps = box.document()->availableUndoSteps();
+    inEachForm(body, [&](const char *way, EditingBox &box, int steps) {
         QPoint point;
         if (clicked >= 0) {
             point = pointOf(box, clicked);
@@ -626,12 +630,12 @@ void TestMarkerUnits::clicks()
         } else {
             QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, point);
         }
-        checkResult(Forms[i], box, body, steps, body, start, length);
+        checkResult(way, box, body, steps, body, start, length);
         if (QTest::currentTestFailed())
             return;
         // Typing there goes in at the caret, or over the selected line.
-        typeZ(Forms[i], box, body, start, length);
-    }
+        typeZ(way, box, body, start, length);
+    });
 }
 
 // Up and Down keep the column: onto a line too short for it the caret goes
@@ -686,11 +690,7 @@ void TestMarkerUnits::upAndDown()
     QFETCH(int, lineEnd);
     QFETCH(int, lineNext);
 
-    for (qsizetype i = 0; i < qsizetype(Forms.size()); ++i) {
-        FormWindow &form = *m_forms[i];
-        EditingBox &box = *form.box;
-        fill(form, Forms[i], body);
-        const int steps = box.document()->availableUndoSteps();
+    inEachForm(body, [&](const char *way, EditingBox &box, int steps) {
         box.setSelStart(caret);
         const int column = box.cursorRect().x();
         const Qt::KeyboardModifiers shift = select ? Qt::ShiftModifier : Qt::NoModifier;
@@ -714,10 +714,10 @@ void TestMarkerUnits::upAndDown()
         }
         const int expected = beyond ? lineEnd : int(landed);
         if (select)
-            checkResult(Forms[i], box, body, steps, body, std::min(caret, expected),
+            checkResult(way, box, body, steps, body, std::min(caret, expected),
                         std::abs(expected - caret));
         else
-            checkResult(Forms[i], box, body, steps, body, expected, 0);
+            checkResult(way, box, body, steps, body, expected, 0);
         if (QTest::currentTestFailed())
             return;
         // Where the line holds the column, the caret stands at it.
@@ -726,12 +726,11 @@ void TestMarkerUnits::upAndDown()
         // The way back finds the starting column again, and with Shift
         // leaves nothing selected.
         QTest::keyClick(&box, down ? Qt::Key_Up : Qt::Key_Down, shift);
-        QVERIFY2(
-            box.SelStart() == caret,
-            qPrintable(u"%1: back at %2"_s.arg(QString::fromLatin1(Forms[i])).arg(box.SelStart())));
+        QVERIFY2(box.SelStart() == caret,
+                 qPrintable(u"%1: back at %2"_s.arg(QString::fromLatin1(way)).arg(box.SelStart())));
         QCOMPARE(box.SelLength(), qsizetype(0));
         QCOMPARE(box.textCursor().position(), box.documentPosition(caret));
-    }
+    });
 }
 
 QTEST_MAIN(TestMarkerUnits)
